@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds both flavours and runs every test:
+# the portable code natively under AddressSanitizer and UBSan, then the
+# Windows build under Wine on a virtual display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+cmake --preset native >/dev/null
+cmake --build --preset native
+ctest --preset native
+
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+xvfb-run -a -s "-screen 0 1024x768x24" scripts/with-wine-session.sh ctest --preset windows

@@ -1,0 +1,27 @@
+// Finds where the video begins in a disc image and copies it from there to the image's end.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "block_io.h"
+
+// The logical sector size of a DVD: the unit of every read and write.
+constexpr std::uint32_t BLOCK_SIZE = 2048;
+
+// Every pack of an MPEG-2 program stream begins with these four bytes.
+constexpr unsigned char PACK_START_CODE[4] = {0x00, 0x00, 0x01, 0xBA};
+
+enum ExtractResult {
+    VideoCopied,   // a marker block was found and the image copied to its end
+    NoVideoFound,  // the image ended before any marker block; nothing written
+    ReadFailed,    // a read failed; the output holds the blocks before it
+    WriteFailed,   // a write failed or fell short (a full disk)
+    Stopped,       // the stop request was seen; the output holds whole blocks
+};
+
+// Both files are open and at their start. `block` is the one BLOCK_SIZE buffer
+// used for every read and write. `stopRequested` is looked at before every
+// read and every write.
+ExtractResult ExtractVideo(BlockFile imageFile, BlockFile videoFile, unsigned char* block,
+                           const std::atomic<bool>& stopRequested);

@@ -1,0 +1,95 @@
+// The copier on real files through the platform's file operations.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "block_copier.h"
+#include "image_builder.h"
+#include "test_files.h"
+
+namespace {
+
+struct Files {
+    BlockFile image = -1;
+    BlockFile video = -1;
+    ~Files()
+    {
+        if (image != -1) CloseBlockFile(image);
+        if (video != -1) CloseBlockFile(video);
+    }
+};
+
+ExtractResult Extract(Files& files)
+{
+    static unsigned char block[BLOCK_SIZE];
+    std::atomic<bool> stop{false};
+    return ExtractVideo(files.image, files.video, block, stop);
+}
+
+TEST(CopierFiles, CopiesFromTheMarkerToTheEnd)
+{
+    std::vector<unsigned char> image = BuildImage("..M.o..", 100);
+    WriteWholeFile("copier_real.nrg", image);
+    {
+        Files f;
+        f.image = OpenForReading("copier_real.nrg");
+        f.video = CreateForWriting("copier_real.vob");
+        ASSERT_NE(-1, f.image);
+        ASSERT_NE(-1, f.video);
+        EXPECT_EQ(VideoCopied, Extract(f));
+    }
+    EXPECT_TRUE(TailFrom(image, 2 * 2048) == ReadWholeFile("copier_real.vob"));
+    std::remove("copier_real.nrg");
+    std::remove("copier_real.vob");
+}
+
+TEST(CopierFiles, FullDeviceIsAWriteFailure)
+{
+    WriteWholeFile("copier_full.nrg", BuildImage("M...."));
+    Files f;
+    f.image = OpenForReading("copier_full.nrg");
+    f.video = CreateForWriting(FullDevicePath());
+    ASSERT_NE(-1, f.image);
+    ASSERT_NE(-1, f.video) << FullDevicePath();
+    EXPECT_EQ(WriteFailed, Extract(f));
+}
+
+TEST(CopierFiles, FailingReadIsAReadFailure)
+{
+    WriteWholeFile("copier_unreadable.nrg", BuildImage("M...."));
+    Files f;
+    f.image = OpenWithoutReadAccess("copier_unreadable.nrg");
+    f.video = CreateForWriting("copier_unreadable.vob");
+    ASSERT_NE(-1, f.image);
+    ASSERT_NE(-1, f.video);
+    EXPECT_EQ(ReadFailed, Extract(f));
+}
+
+TEST(CopierFiles, SparseImageOverFourGiB)
+{
+    // The marker lies past 4 GiB, so no 32-bit count of bytes or blocks
+    // could reach it or the image's last bytes. The image ends with a
+    // 2047-byte tail whose last byte is not zero.
+    const std::uint64_t markerAt = (std::uint64_t(1) << 32) + 2048;
+    const std::uint64_t size = markerAt + 2 * 2048 + 2047;
+    std::vector<unsigned char> marker = BuildImage("M");
+    std::vector<unsigned char> lastBytes = {0x5A, 0xA5, 0x42};
+    WriteSparseFile("copier_sparse.nrg", size, {{markerAt, marker}, {size - 3, lastBytes}});
+
+    std::vector<unsigned char> expected(size - markerAt, 0);
+    std::copy(marker.begin(), marker.end(), expected.begin());
+    std::copy(lastBytes.begin(), lastBytes.end(), expected.end() - 3);
+    {
+        Files f;
+        f.image = OpenForReading("copier_sparse.nrg");
+        f.video = CreateForWriting("copier_sparse.vob");
+        ASSERT_NE(-1, f.image);
+        ASSERT_NE(-1, f.video);
+        EXPECT_EQ(VideoCopied, Extract(f));
+    }
+    EXPECT_TRUE(expected == ReadWholeFile("copier_sparse.vob"));
+    std::remove("copier_sparse.nrg");
+    std::remove("copier_sparse.vob");
+}
+
+}  // namespace

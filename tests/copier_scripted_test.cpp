@@ -1,0 +1,121 @@
+// The copier's search, copy, failures and stops, against scripted reads and writes.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+
+#include "block_copier.h"
+#include "image_builder.h"
+#include "scripted_block_io.h"
+
+namespace {
+
+const char* ResultName(ExtractResult r)
+{
+    switch (r) {
+    case VideoCopied: return "VideoCopied";
+    case NoVideoFound: return "NoVideoFound";
+    case ReadFailed: return "ReadFailed";
+    case WriteFailed: return "WriteFailed";
+    case Stopped: return "Stopped";
+    }
+    return "?";
+}
+
+struct CopierCase {
+    const char* name;
+    std::string layout;
+    std::size_t tailBytes;
+    bool tailIsMarker;
+    int failReadAt, failWriteAt, shortWriteAt, stopAfterRead, stopAfterWrite;
+    ExtractResult expected;
+    long outputFrom;      // offset in the image where the output begins; -1: nothing written
+    std::size_t outputLength;  // bytes expected from there; SIZE_MAX: to the image's end
+    int reads;         // reads expected in all
+};
+
+const std::size_t ALL = SIZE_MAX;
+
+const CopierCase kCases[] = {
+    // name                         layout  tail mark  fR fW sW sR sW   expected      from  length reads
+    {"marker at block 0",           "M...",    0, false, 0, 0, 0, 0, 0, VideoCopied,     0, ALL,  5},
+    {"start code off block starts", "o.o.",   10, false, 0, 0, 0, 0, 0, NoVideoFound,   -1, 0,    6},
+    {"empty image",                 "",        0, false, 0, 0, 0, 0, 0, NoVideoFound,   -1, 0,    1},
+    {"whole blocks, marker inside", "..M..",   0, false, 0, 0, 0, 0, 0, VideoCopied,  4096, ALL,  6},
+    {"short tail copied as it is",  ".M...", 100, false, 0, 0, 0, 0, 0, VideoCopied,  2048, ALL,  6},
+    {"plain blocks after marker",   "M.o.o",   0, false, 0, 0, 0, 0, 0, VideoCopied,     0, ALL,  6},
+    {"marker is the short tail",    "...",   100, true,  0, 0, 0, 0, 0, VideoCopied,  6144, ALL,  4},
+    {"3-byte tail is no marker",    "..",      3, true,  0, 0, 0, 0, 0, NoVideoFound,   -1, 0,    4},
+    {"read fails in the search",    "..M..",   0, false, 2, 0, 0, 0, 0, ReadFailed,     -1, 0,    2},
+    {"read fails mid-copy",         ".M....",  0, false, 4, 0, 0, 0, 0, ReadFailed,   2048, 4096, 4},
+    {"write fails",                 "M....",   0, false, 0, 3, 0, 0, 0, WriteFailed,     0, 4096, 3},
+    {"write falls short",           "M....",   0, false, 0, 0, 2, 0, 0, WriteFailed,     0, 4095, 2},
+    {"stop seen before a write",    "M....",   0, false, 0, 0, 0, 3, 0, Stopped,         0, 4096, 3},
+    {"stop seen in the search",     "...M.",   0, false, 0, 0, 0, 2, 0, Stopped,        -1, 0,    2},
+    {"stop seen before a read",     "M....",   0, false, 0, 0, 0, 0, 2, Stopped,         0, 4096, 2},
+};
+
+class CopierTable : public ::testing::TestWithParam<CopierCase> {};
+
+TEST_P(CopierTable, ResultAndOutput)
+{
+    const CopierCase& c = GetParam();
+    BlockScript script;
+    script.image = BuildImage(c.layout, c.tailBytes, c.tailIsMarker);
+    script.failReadAt = c.failReadAt;
+    script.failWriteAt = c.failWriteAt;
+    script.shortWriteAt = c.shortWriteAt;
+    script.stopAfterRead = c.stopAfterRead;
+    script.stopAfterWrite = c.stopAfterWrite;
+    activeScript = &script;
+    unsigned char block[BLOCK_SIZE];
+
+    ExtractResult result = ExtractVideo(1, 2, block, script.stopRequested);
+
+    EXPECT_STREQ(ResultName(c.expected), ResultName(result));
+    std::vector<unsigned char> expected;
+    if (c.outputFrom >= 0) {
+        expected = TailFrom(script.image, static_cast<std::size_t>(c.outputFrom));
+        if (c.outputLength != ALL) expected.resize(c.outputLength);
+    }
+    EXPECT_EQ(expected.size(), script.output.size());
+    EXPECT_TRUE(expected == script.output) << "output differs from the image's bytes";
+    EXPECT_EQ(c.reads, script.reads);
+    activeScript = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CopierTable, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<CopierCase>& info) {
+                             std::string n;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return n;
+                         });
+
+TEST(Copier, StopRaisedBeforehandTouchesNothing)
+{
+    BlockScript script;
+    script.image = BuildImage("M..");
+    script.stopRequested = true;
+    activeScript = &script;
+    unsigned char block[BLOCK_SIZE];
+    EXPECT_EQ(Stopped, ExtractVideo(1, 2, block, script.stopRequested));
+    EXPECT_EQ(0, script.reads);
+    EXPECT_EQ(0, script.writes);
+    activeScript = nullptr;
+}
+
+TEST(Copier, EveryCallMovesOneBlock)
+{
+    // One read and one write per block: the design's I/O pattern.
+    BlockScript script;
+    script.image = BuildImage("..M.....", 700);
+    activeScript = &script;
+    unsigned char block[BLOCK_SIZE];
+    ASSERT_EQ(VideoCopied, ExtractVideo(1, 2, block, script.stopRequested));
+    EXPECT_EQ(9, script.reads);   // 8 whole blocks and the 700-byte tail
+    EXPECT_EQ(7, script.writes);  // the marker block, 5 more, the tail
+    activeScript = nullptr;
+}
+
+}  // namespace
