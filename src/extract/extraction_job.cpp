@@ -1,6 +1,7 @@
 // Starting, running and stopping the extraction worker, and the error boxes it shows.
 #include "extraction_job.h"
 
+#include <windows.h>
 #include <mmsystem.h>
 
 #include "program.h"

@@ -1,0 +1,28 @@
+// The program's entry: the two dialog classes and the main window's modal loop.
+#include "ui.h"
+#include "window_handles.h"
+
+namespace {
+
+void RegisterDialogClass(const char* name)
+{
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DefDlgProcA;
+    windowClass.cbWndExtra = DLGWINDOWEXTRA;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(instance, "CD");
+    windowClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = name;
+    RegisterClassA(&windowClass);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    instance = GetModuleHandleA(NULL);
+    RegisterDialogClass("microdlg");
+    RegisterDialogClass("aboutdlg");
+    return static_cast<int>(DialogBoxParamA(instance, "MAINDLG", NULL, MainDialogProc, 0));
+}
