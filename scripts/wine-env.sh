@@ -10,10 +10,17 @@ export LANG=ru_RU.UTF-8
 
 # Creates the prefix on first use. Wine's services keep the output of the
 # program that started them, so they get /dev/null rather than our pipes.
+# Windows open on a virtual desktop: it draws their frames, and without a
+# window manager Wine would wait two seconds for every top-level window
+# that goes away.
 kelto_ensure_prefix() {
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  if [ ! -f "$WINEPREFIX/.kelto-ready" ]; then
     mkdir -p "$(dirname "$WINEPREFIX")"
     wineboot -i </dev/null >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f </dev/null >/dev/null 2>&1
+    wineserver -k
     wineserver -w
+    touch "$WINEPREFIX/.kelto-ready"
   fi
 }
