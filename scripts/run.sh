@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the Windows program if needed and starts it under Wine on this display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+if [ -z "${DISPLAY:-}" ]; then
+  echo "run: no display (DISPLAY is empty); start it from a desktop session, or under xvfb-run" >&2
+  exit 1
+fi
+source scripts/wine-env.sh
+kelto_ensure_prefix
+cd build/windows/bin
+exec wine kelto.exe
