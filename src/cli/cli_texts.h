@@ -1,0 +1,22 @@
+// The command line's own texts, in the build's character set; the engine's
+// messages come from texts.h.
+#pragma once
+
+extern const char CLI_NAME[];            // the program's name, the start of every message
+extern const char TEXT_HELP[];           // --help, exit codes included
+extern const char TEXT_SEE_HELP[];
+extern const char TEXT_UNKNOWN_OPTION[];
+extern const char TEXT_EXTRA_ARGUMENT[];
+extern const char TEXT_OUTPUT_EXISTS[];
+extern const char TEXT_OUTPUT_IS_IMAGE[];
+extern const char TEXT_NOTHING_CHANGED[];
+extern const char TEXT_EMPTY_OUTPUT_REMOVED[];
+extern const char TEXT_OUTPUT_HOLDS[];
+extern const char TEXT_STOPPED[];
+
+// Pieces of the progress line.
+extern const char TEXT_COPIED[];
+extern const char TEXT_TIME_LEFT[];
+extern const char TEXT_TIME_TAKEN[];
+extern const char TEXT_PER_SECOND[];
+extern const char* const TEXT_UNITS[5];  // bytes, KiB, MiB, GiB, TiB

@@ -1,0 +1,119 @@
+// The extraction's files on Win32 handles. Paths are UTF-8 (see arguments.h)
+// and are opened through the wide functions.
+#include "files.h"
+
+#include <windows.h>
+
+#include "wide_text_win32.h"
+
+namespace {
+
+FileIdentity IdentityOf(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info)) return {false, 0, 0};
+    return {true, info.dwVolumeSerialNumber,
+            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+bool SameFile(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.known && b.known && a.volume == b.volume && a.index == b.index;
+}
+
+bool IsPlainFile(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    return GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace
+
+bool OpenImage(const char* path, ImageFile* image)
+{
+    // Others may read the image meanwhile, but not change it.
+    HANDLE handle = CreateFileW(WideFromNarrow(path, CP_UTF8).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size;
+    image->file = reinterpret_cast<BlockFile>(handle);
+    image->identity = IdentityOf(handle);
+    image->size = GetFileSizeEx(handle, &size) ? static_cast<std::int64_t>(size.QuadPart) : -1;
+    return true;
+}
+
+OutputOpen OpenOutput(const char* path, bool replace, const FileIdentity& image, OutputFile* output)
+{
+    std::wstring widePath = WideFromNarrow(path, CP_UTF8);
+    // A query-only open: it changes nothing and is not stopped by the image's
+    // handle, so the image is recognised by its identity rather than refused
+    // as a file in use.
+    HANDLE probe = CreateFileW(widePath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               NULL, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+    bool exists = probe != INVALID_HANDLE_VALUE;
+    bool plainFile = true;
+    if (exists) {
+        bool isImage = SameFile(IdentityOf(probe), image);
+        plainFile = IsPlainFile(probe);
+        CloseHandle(probe);
+        if (isImage) return OutputIsImage;
+        if (plainFile && !replace) return OutputExists;
+    }
+    // The image's handle shares no writing, so even a path changed since the
+    // probe cannot open it here.
+    DWORD disposition = !exists ? CREATE_NEW : plainFile ? TRUNCATE_EXISTING : OPEN_EXISTING;
+    HANDLE handle = CreateFileW(widePath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, NULL, disposition,
+                                FILE_ATTRIBUTE_NORMAL, NULL);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return GetLastError() == ERROR_FILE_EXISTS ? OutputExists : OutputFailed;
+    }
+    output->file = reinterpret_cast<BlockFile>(handle);
+    output->plainFile = plainFile;
+    return OutputOpened;
+}
+
+std::int64_t CurrentOffset(BlockFile file)
+{
+    LARGE_INTEGER zero, at;
+    zero.QuadPart = 0;
+    if (!SetFilePointerEx(reinterpret_cast<HANDLE>(file), zero, &at, FILE_CURRENT)) return -1;
+    return static_cast<std::int64_t>(at.QuadPart);
+}
+
+bool CloseFile(BlockFile file)
+{
+    return CloseHandle(reinterpret_cast<HANDLE>(file)) != FALSE;
+}
+
+void RemoveFile(const char* path)
+{
+    DeleteFileW(WideFromNarrow(path, CP_UTF8).c_str());
+}
+
+void ClearSystemError()
+{
+    SetLastError(0);
+}
+
+int LastSystemError()
+{
+    return static_cast<int>(GetLastError());
+}
+
+std::string SystemErrorText(int error)
+{
+    wchar_t* text = NULL;
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                      FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  NULL, static_cast<DWORD>(error), 0, reinterpret_cast<LPWSTR>(&text), 0, NULL);
+    if (length == 0 || text == NULL) return "Win32 " + std::to_string(error);
+    // The system's texts end with a full stop and a line break.
+    while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' ||
+                          text[length - 1] == L' ' || text[length - 1] == L'.')) {
+        text[--length] = L'\0';
+    }
+    std::string narrow = NarrowFromWide(text, CP_UTF8);
+    LocalFree(text);
+    return narrow;
+}

@@ -1,0 +1,74 @@
+// Reading the command line into Options.
+#include "options.h"
+
+#include "cli_texts.h"
+#include "texts.h"
+
+namespace {
+
+// A cluster of short switches such as "-fq". Returns false at an unknown letter.
+bool TakeShortSwitches(const std::string& arg, Options* options)
+{
+    for (std::size_t i = 1; i < arg.size(); ++i) {
+        switch (arg[i]) {
+        case 'f': options->force = true; break;
+        case 'q': options->quiet = true; break;
+        case 'h': options->help = true; break;
+        case 'V': options->version = true; break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+bool TakeLongSwitch(const std::string& arg, Options* options)
+{
+    if (arg == "--force") options->force = true;
+    else if (arg == "--quiet") options->quiet = true;
+    else if (arg == "--help") options->help = true;
+    else if (arg == "--version") options->version = true;
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+bool ParseOptions(const std::vector<std::string>& args, Options* options, const char** problem,
+                  std::string* culprit)
+{
+    std::vector<std::string> paths;
+    bool switchesEnded = false;
+    for (const std::string& arg : args) {
+        // "-" alone is a name, and "--" makes every later argument one.
+        bool isSwitch = !switchesEnded && arg.size() > 1 && arg[0] == '-';
+        if (!isSwitch) {
+            paths.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            switchesEnded = true;
+            continue;
+        }
+        bool known = arg[1] == '-' ? TakeLongSwitch(arg, options) : TakeShortSwitches(arg, options);
+        if (!known) {
+            *problem = TEXT_UNKNOWN_OPTION;
+            *culprit = arg;
+            return false;
+        }
+    }
+    // Help and version need no paths, and win over any mistake in them.
+    if (options->help || options->version) return true;
+    if (paths.size() > 2) {
+        *problem = TEXT_EXTRA_ARGUMENT;
+        *culprit = paths[2];
+        return false;
+    }
+    if (paths.size() < 2 || paths[0].empty() || paths[1].empty()) {
+        *problem = messageTexts[MSG_FILES_MISSING];
+        culprit->clear();
+        return false;
+    }
+    options->imagePath = paths[0];
+    options->videoPath = paths[1];
+    return true;
+}

@@ -1,0 +1,20 @@
+// The command line: two paths and a few switches.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Options {
+    bool force = false;    // -f, --force: an existing output file may be replaced
+    bool quiet = false;    // -q, --quiet: no progress, no final line
+    bool help = false;     // -h, --help
+    bool version = false;  // -V, --version
+    std::string imagePath;
+    std::string videoPath;
+};
+
+// `args` holds the program's arguments without its name. Returns false on a
+// usage error: `*problem` is then the text to show and `*culprit` the argument
+// at fault (empty when none is).
+bool ParseOptions(const std::vector<std::string>& args, Options* options, const char** problem,
+                  std::string* culprit);
