@@ -1,0 +1,305 @@
+#!/usr/bin/env python3
+"""kelto-extract run as a user runs it, over a table of outcomes.
+
+    cli_test.py PROGRAM                      the native build
+    cli_test.py --windows PROGRAM EMULATOR   the Windows build, under Wine
+"""
+import os
+import pty
+import random
+import signal
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+import unittest
+
+BLOCK = 2048
+START_CODE = b"\x00\x00\x01\xba"
+
+# The program's messages, as they reach a UTF-8 reader.
+READ_OPEN_FAILED = "Ошибка открытия файла для чтения!"
+WRITE_OPEN_FAILED = "Ошибка открытия файла для записи!"
+FILES_MISSING = "Необходимо указать входной и выходной файлы!"
+READ_FAILED = "Ошибка чтения файла!"
+WRITE_FAILED = "Ошибка записи в файл!"
+NO_VIDEO = "В образе не найдено видео!"
+REMOVED = "Пустой файл видео удалён."
+EXISTS = "Файл уже существует"
+IS_IMAGE = "Это сам образ"
+UNKNOWN_OPTION = "Неизвестный параметр."
+EXTRA_ARGUMENT = "Лишний аргумент"
+STOPPED = "Копирование остановлено"
+SEE_HELP = "kelto-extract --help"
+
+PROGRAM = None
+EMULATOR = []
+WINDOWS = False
+
+
+def block(n, kind="."):
+    """Block n of a test image: bytes of its own, a marker only when asked."""
+    data = bytearray(random.Random(n).randbytes(BLOCK))
+    data[0] = 0xFF
+    if kind == "M":
+        data[0:4] = START_CODE
+    if kind == "o":  # the start code, but not at the block's start
+        data[4:8] = START_CODE
+        data[1024:1028] = START_CODE
+    return bytes(data)
+
+
+def image(layout, tail=b""):
+    return b"".join(block(i, kind) for i, kind in enumerate(layout)) + tail
+
+
+def program_path(path):
+    """A host path as the program under test spells it (Wine's drive Z: is the root)."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\") if WINDOWS else path
+
+
+def run(args, **kwargs):
+    return subprocess.run(EMULATOR + [PROGRAM] + args, stdin=subprocess.DEVNULL,
+                          capture_output=True, timeout=120, **kwargs)
+
+
+def read_file(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+ABSENT = object()  # the output file must not exist afterwards
+
+COPY_IMAGE = image("..M.o..", tail=bytes(range(100)))
+OLD_OUTPUT = b"an older video" * 400
+
+
+class Case:
+    def __init__(self, name, args, code, output=None, image=COPY_IMAGE, existing=None,
+                 messages=(), wine=False):
+        self.name = name
+        self.args = args          # IMAGE, VIDEO and the tokens of Fixture.paths stand for paths
+        self.code = code
+        self.output = output      # bytes, ABSENT, or None for no check
+        self.image = image        # bytes; None: no such file; "dir": a directory
+        self.existing = existing  # the output's bytes before the run
+        self.messages = messages  # (text, token): a line of stderr with both
+        self.wine = wine          # also run on the Windows build
+
+
+CASES = [
+    Case("the copy starts with the marker block and ends with the image",
+         ["IMAGE", "VIDEO"], 0, COPY_IMAGE[2 * BLOCK:], wine=True),
+    Case("a marker as the short last block is written as it is",
+         ["IMAGE", "VIDEO"], 0, START_CODE + b"xyz", image=image("..", START_CODE + b"xyz")),
+    Case("the start code away from block starts is no video; the empty output goes",
+         ["IMAGE", "VIDEO"], 1, ABSENT, image=image(".o.o"),
+         messages=[(NO_VIDEO, "IMAGE"), (REMOVED, "VIDEO")], wine=True),
+    Case("an empty image holds no video",
+         ["-q", "IMAGE", "VIDEO"], 1, ABSENT, image=b"", messages=[(NO_VIDEO, "IMAGE")]),
+    Case("a missing image",
+         ["IMAGE", "VIDEO"], 3, ABSENT, image=None, messages=[(READ_OPEN_FAILED, "IMAGE")], wine=True),
+    Case("a directory as the image",
+         ["IMAGE", "VIDEO"], 3, ABSENT, image="dir", messages=[(READ_OPEN_FAILED, "IMAGE")]),
+    Case("an output in a missing folder",
+         ["IMAGE", "NO_FOLDER/video.vob"], 4, messages=[(WRITE_OPEN_FAILED, "NO_FOLDER/video.vob")]),
+    Case("an existing output is kept without -f",
+         ["IMAGE", "VIDEO"], 4, OLD_OUTPUT, existing=OLD_OUTPUT,
+         messages=[(EXISTS, "VIDEO")], wine=True),
+    Case("-f replaces an existing output, longer than the new one",
+         ["-f", "IMAGE", "VIDEO"], 0, COPY_IMAGE[2 * BLOCK:], existing=OLD_OUTPUT * 4, wine=True),
+    Case("--force and --quiet: replaced, and nothing said",
+         ["--force", "--quiet", "IMAGE", "VIDEO"], 0, COPY_IMAGE[2 * BLOCK:], existing=OLD_OUTPUT),
+    Case("the image by another spelling of its path, even with -f",
+         ["-f", "IMAGE", "IMAGE_RESPELT"], 4, messages=[(IS_IMAGE, "IMAGE_RESPELT")], wine=True),
+    Case("the image through a hard link",
+         ["-f", "IMAGE", "IMAGE_LINK"], 4, messages=[(IS_IMAGE, "IMAGE_LINK")], wine=True),
+    Case("a failing read",
+         ["/proc/self/mem", "VIDEO"], 5, b"", messages=[(READ_FAILED, "/proc/self/mem")]),
+    Case("a full disk",
+         ["IMAGE", "FULL_DEVICE"], 6, messages=[(WRITE_FAILED, "FULL_DEVICE")], wine=True),
+    Case("no paths", [], 2, messages=[(FILES_MISSING, None), (SEE_HELP, None)], wine=True),
+    Case("one path", ["IMAGE"], 2, messages=[(FILES_MISSING, None)]),
+    Case("three paths", ["IMAGE", "VIDEO", "more"], 2, ABSENT, messages=[(EXTRA_ARGUMENT, "more")]),
+    Case("an unknown switch", ["-x", "IMAGE", "VIDEO"], 2, ABSENT, messages=[(UNKNOWN_OPTION, "-x")]),
+]
+
+
+class Fixture:
+    """A folder of its own for one run, and the paths its tokens stand for."""
+
+    def __init__(self, root):
+        self.dir = tempfile.mkdtemp(dir=root, prefix="case_")
+        self.image = os.path.join(self.dir, "образ.nrg")
+        self.video = os.path.join(self.dir, "видео.vob")
+        parent, leaf = os.path.split(self.dir)
+        self.paths = {
+            "IMAGE": self.image,
+            "VIDEO": self.video,
+            "IMAGE_RESPELT": os.path.join(self.dir, "..", leaf, ".", "образ.nrg"),
+            "IMAGE_LINK": os.path.join(self.dir, "link.nrg"),
+            "NO_FOLDER/video.vob": os.path.join(self.dir, "missing", "video.vob"),
+            "FULL_DEVICE": "/dev/full",
+        }
+
+    def argument(self, token):
+        if token in self.paths:
+            return program_path(self.paths[token])
+        return token
+
+
+class Outcomes(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp(dir=os.getcwd(), prefix="cli_")
+
+    def tearDown(self):
+        subprocess.run(["rm", "-rf", self.root])
+
+    def check_case(self, case):
+        f = Fixture(self.root)
+        if case.image == "dir":
+            os.mkdir(f.image)
+        elif case.image is not None:
+            with open(f.image, "wb") as out:
+                out.write(case.image)
+            os.link(f.image, f.paths["IMAGE_LINK"])
+        if case.existing is not None:
+            with open(f.video, "wb") as out:
+                out.write(case.existing)
+        args = [f.argument(a) for a in case.args]
+
+        result = run(args)
+        err = result.stderr.decode("utf-8")
+
+        self.assertEqual(case.code, result.returncode, err)
+        if case.output is ABSENT:
+            self.assertFalse(os.path.exists(f.video), "the output is left behind")
+        elif case.output is not None:
+            self.assertEqual(case.output, read_file(f.video))
+        if isinstance(case.image, bytes):
+            self.assertEqual(case.image, read_file(f.image), "the image was changed")
+        for text, token in case.messages:
+            quoted = "«" + f.argument(token) + "»" if token else ""
+            self.assertTrue(any(text in line and quoted in line for line in err.splitlines()),
+                            f"no line with {text!r} and {quoted!r} in:\n{err}")
+        if case.code == 0:
+            # Standard error is a pipe: no progress, one final line unless quiet.
+            quiet = "--quiet" in case.args or "-q" in case.args
+            self.assertNotIn("\r", err)
+            self.assertEqual([] if quiet else ["100%"], [line[:4] for line in err.splitlines()], err)
+
+    def test_outcomes(self):
+        for case in CASES:
+            if WINDOWS and not case.wine:
+                continue
+            with self.subTest(case.name):
+                self.check_case(case)
+
+    def test_help_lists_every_exit_code(self):
+        result = run(["--help"])
+        self.assertEqual(0, result.returncode)
+        lines = result.stdout.decode("utf-8").splitlines()
+        listed = {int(line.split()[0]) for line in lines if line.strip()[:1].isdigit()}
+        self.assertEqual({case.code for case in CASES} | {0, 130}, listed)
+
+    def test_version(self):
+        result = run(["--version"])
+        self.assertEqual((0, b"kelto-extract 0.2.0.1"), (result.returncode, result.stdout.strip()))
+
+
+class Interactive(unittest.TestCase):
+    def setUp(self):
+        if WINDOWS:
+            self.skipTest("signals and terminals of the POSIX build")
+        self.dir = tempfile.mkdtemp(dir=os.getcwd(), prefix="cli_interactive_")
+        self.image = os.path.join(self.dir, "image.nrg")
+        self.video = os.path.join(self.dir, "video.vob")
+
+    def tearDown(self):
+        subprocess.run(["rm", "-rf", self.dir])
+
+    def test_progress_is_redrawn_on_a_terminal(self):
+        with open(self.image, "wb") as out:
+            out.write(COPY_IMAGE)
+        master, slave = pty.openpty()
+        # Raw output, so that every carriage return seen is the program's own.
+        attributes = termios.tcgetattr(slave)
+        attributes[1] &= ~termios.OPOST
+        termios.tcsetattr(slave, termios.TCSANOW, attributes)
+        child = subprocess.Popen([PROGRAM, self.image, self.video], stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=slave)
+        os.close(slave)
+        shown = b""
+        while True:
+            try:
+                piece = os.read(master, 4096)
+            except OSError:  # the terminal's last writer has gone
+                break
+            if not piece:
+                break
+            shown += piece
+        os.close(master)
+        self.assertEqual(0, child.wait(timeout=60))
+        drawings = shown.decode("utf-8").split("\r")
+        self.assertEqual("", drawings[0], "each drawing begins at the line's start")
+        self.assertGreaterEqual(len(drawings), 3, "a live line before the final one")
+        self.assertTrue(all("%" in d for d in drawings[1:]), drawings)
+        self.assertTrue(drawings[-1].startswith("100%") and drawings[-1].endswith("\n"), drawings)
+        self.assertEqual(COPY_IMAGE[2 * BLOCK:], read_file(self.video))
+
+    def test_ctrl_c_keeps_whole_blocks_written(self):
+        # A sparse image far larger than the run can copy before the signal,
+        # with bytes of their own at places in its first megabytes.
+        size = 16 << 30
+        marker_at = 2 * BLOCK
+        with open(self.image, "wb") as out:
+            out.write(image("..M"))
+            for n in range(1, 64):
+                out.seek(n * (1 << 20) + n * 7)
+                out.write(block(n))
+            out.truncate(size)
+        child = subprocess.Popen([PROGRAM, self.image, self.video], stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            deadline = time.monotonic() + 60
+            while child.poll() is None and time.monotonic() < deadline:
+                if os.path.exists(self.video) and os.path.getsize(self.video) >= 4 << 20:
+                    break
+                time.sleep(0.002)
+            child.send_signal(signal.SIGINT)
+            _, err = child.communicate(timeout=60)
+        finally:
+            if child.poll() is None:
+                child.kill()
+                child.wait()
+        err = err.decode("utf-8")
+
+        self.assertEqual(130, child.returncode, err)
+        written = os.path.getsize(self.video)
+        self.assertEqual(0, written % BLOCK, written)
+        self.assertTrue(4 << 20 <= written < size - marker_at, written)
+        with open(self.image, "rb") as image_file, open(self.video, "rb") as video_file:
+            image_file.seek(marker_at)
+            offset = 0
+            while offset < written:
+                piece = video_file.read(1 << 20)
+                self.assertEqual(image_file.read(len(piece)), piece, f"differs after {offset}")
+                offset += len(piece)
+        self.assertIn(STOPPED, err)
+        self.assertIn(f"«{self.video}»", err)
+        self.assertIn(f"байт: {written}", err)
+
+
+def main():
+    global PROGRAM, EMULATOR, WINDOWS
+    args = sys.argv[1:]
+    if args and args[0] == "--windows":
+        WINDOWS = True
+        args = args[1:]
+    PROGRAM, EMULATOR = args[0], args[1:]
+    unittest.main(argv=[sys.argv[0], "-v"])
+
+
+if __name__ == "__main__":
+    main()
