@@ -1,6 +1,6 @@
-// The arguments on Windows: the UTF-16 command line, split as the runtime
-// splits it and turned into UTF-8, since argv holds only what the ANSI code
-// page can spell.
+// The arguments on Windows: the UTF-16 command line, split by the usual
+// quoting rules and turned into UTF-8, since argv holds only what the ANSI
+// code page can spell.
 #include "arguments.h"
 
 #include <windows.h>

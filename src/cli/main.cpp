@@ -30,12 +30,12 @@ int main(int argc, char** argv)
     }
     if (options.help) {
         PutText(StandardOutput, TEXT_HELP);
-        return ExitVideoCopied;
+        return 0;
     }
     if (options.version) {
         PutText(StandardOutput, CLI_NAME);
         PutText(StandardOutput, " " PROGRAM_VERSION "\n");
-        return ExitVideoCopied;
+        return 0;
     }
     return RunExtraction(options);
 }

@@ -196,16 +196,31 @@ class Outcomes(unittest.TestCase):
             with self.subTest(case.name):
                 self.check_case(case)
 
+    def test_image_over_4_gib(self):
+        # A sparse image whose marker lies past 4 GiB: the positions that the
+        # final line is made of need 64 bits, in the 32-bit Windows build too.
+        f = Fixture(self.root)
+        marker_at = (1 << 32) + BLOCK
+        with open(f.image, "wb") as out:
+            out.seek(marker_at)
+            out.write(block(0, "M") + b"tail")
+        result = run([program_path(f.image), program_path(f.video)])
+        err = result.stderr.decode("utf-8")
+        self.assertEqual(0, result.returncode, err)
+        self.assertEqual(block(0, "M") + b"tail", read_file(f.video))
+        self.assertTrue(err.startswith("100% | скопировано 2,0 КиБ | "), err)
+
     def test_help_lists_every_exit_code(self):
         result = run(["--help"])
-        self.assertEqual(0, result.returncode)
+        self.assertEqual(0, result.returncode, result.stderr)
         lines = result.stdout.decode("utf-8").splitlines()
         listed = {int(line.split()[0]) for line in lines if line.strip()[:1].isdigit()}
         self.assertEqual({case.code for case in CASES} | {0, 130}, listed)
 
     def test_version(self):
         result = run(["--version"])
-        self.assertEqual((0, b"kelto-extract 0.2.0.1"), (result.returncode, result.stdout.strip()))
+        self.assertEqual((0, b"kelto-extract 0.2.0.1"), (result.returncode, result.stdout.strip()),
+                         result.stderr)
 
 
 class Interactive(unittest.TestCase):
