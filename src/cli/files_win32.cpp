@@ -3,6 +3,7 @@
 #include "files.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include "wide_text_win32.h"
 
@@ -75,10 +76,14 @@ OutputOpen OpenOutput(const char* path, bool replace, const FileIdentity& image,
 
 std::int64_t CurrentOffset(BlockFile file)
 {
-    LARGE_INTEGER zero, at;
-    zero.QuadPart = 0;
-    if (!SetFilePointerEx(reinterpret_cast<HANDLE>(file), zero, &at, FILE_CURRENT)) return -1;
-    return static_cast<std::int64_t>(at.QuadPart);
+    // Only a query: SetFilePointerEx(0, FILE_CURRENT) sets again the position it
+    // has just read, and so can move it back under the copier's read or write.
+    IO_STATUS_BLOCK status;
+    FILE_POSITION_INFORMATION position;
+    NTSTATUS result = NtQueryInformationFile(reinterpret_cast<HANDLE>(file), &status, &position,
+                                             sizeof position, FilePositionInformation);
+    if (result < 0) return -1;
+    return static_cast<std::int64_t>(position.CurrentByteOffset.QuadPart);
 }
 
 bool CloseFile(BlockFile file)
