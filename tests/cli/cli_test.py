@@ -4,14 +4,18 @@
     cli_test.py PROGRAM                      the native build
     cli_test.py --windows PROGRAM EMULATOR   the Windows build, under Wine
 """
+import fcntl
 import os
 import pty
 import random
+import re
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import termios
+import threading
 import time
 import unittest
 
@@ -223,10 +227,48 @@ class Outcomes(unittest.TestCase):
                          result.stderr)
 
 
+class Terminal:
+    """A pseudo-terminal whose output is gathered while a program runs on it."""
+
+    def __init__(self, raw_output):
+        self.master, self.slave = pty.openpty()
+        attributes = termios.tcgetattr(self.slave)
+        if raw_output:  # every carriage return seen is then the program's own
+            attributes[1] &= ~termios.OPOST
+        termios.tcsetattr(self.slave, termios.TCSANOW, attributes)
+        # Wide enough that no message is wrapped.
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 250, 0, 0))
+        self.shown = bytearray()
+        self.reader = threading.Thread(target=self._gather)
+
+    def start(self):
+        os.close(self.slave)
+        self.reader.start()
+
+    def _gather(self):
+        while True:
+            try:
+                piece = os.read(self.master, 4096)
+            except OSError:  # the terminal's last writer has gone
+                break
+            if not piece:
+                break
+            self.shown += piece
+
+    def text(self):
+        self.reader.join(timeout=30)
+        os.close(self.master)
+        return self.shown.decode("utf-8")
+
+
+def console_text(shown):
+    """What Wine's console drew, without its cursor movements: blanks as blanks."""
+    shown = re.sub(r"\x1b\[(\d*)C", lambda m: " " * int(m.group(1) or 1), shown)
+    return re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", shown)
+
+
 class Interactive(unittest.TestCase):
     def setUp(self):
-        if WINDOWS:
-            self.skipTest("signals and terminals of the POSIX build")
         self.dir = tempfile.mkdtemp(dir=os.getcwd(), prefix="cli_interactive_")
         self.image = os.path.join(self.dir, "image.nrg")
         self.video = os.path.join(self.dir, "video.vob")
@@ -235,28 +277,16 @@ class Interactive(unittest.TestCase):
         subprocess.run(["rm", "-rf", self.dir])
 
     def test_progress_is_redrawn_on_a_terminal(self):
+        if WINDOWS:
+            self.skipTest("Wine's console redraws the screen its own way")
         with open(self.image, "wb") as out:
             out.write(COPY_IMAGE)
-        master, slave = pty.openpty()
-        # Raw output, so that every carriage return seen is the program's own.
-        attributes = termios.tcgetattr(slave)
-        attributes[1] &= ~termios.OPOST
-        termios.tcsetattr(slave, termios.TCSANOW, attributes)
+        terminal = Terminal(raw_output=True)
         child = subprocess.Popen([PROGRAM, self.image, self.video], stdin=subprocess.DEVNULL,
-                                 stdout=subprocess.DEVNULL, stderr=slave)
-        os.close(slave)
-        shown = b""
-        while True:
-            try:
-                piece = os.read(master, 4096)
-            except OSError:  # the terminal's last writer has gone
-                break
-            if not piece:
-                break
-            shown += piece
-        os.close(master)
+                                 stdout=subprocess.DEVNULL, stderr=terminal.slave)
+        terminal.start()
         self.assertEqual(0, child.wait(timeout=60))
-        drawings = shown.decode("utf-8").split("\r")
+        drawings = terminal.text().split("\r")
         self.assertEqual("", drawings[0], "each drawing begins at the line's start")
         self.assertGreaterEqual(len(drawings), 3, "a live line before the final one")
         self.assertTrue(all("%" in d for d in drawings[1:]), drawings)
@@ -274,21 +304,31 @@ class Interactive(unittest.TestCase):
                 out.seek(n * (1 << 20) + n * 7)
                 out.write(block(n))
             out.truncate(size)
-        child = subprocess.Popen([PROGRAM, self.image, self.video], stdin=subprocess.DEVNULL,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        command = EMULATOR + [PROGRAM, program_path(self.image), program_path(self.video)]
+        if WINDOWS:
+            # A console on a terminal, where Ctrl+C is typed as a user types it.
+            terminal = Terminal(raw_output=False)
+            child = subprocess.Popen(command, stdin=terminal.slave, stdout=terminal.slave,
+                                     stderr=terminal.slave, start_new_session=True)
+            terminal.start()
+            interrupt = lambda: os.write(terminal.master, b"\x03")
+        else:
+            child = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.PIPE)
+            interrupt = lambda: child.send_signal(signal.SIGINT)
         try:
             deadline = time.monotonic() + 60
             while child.poll() is None and time.monotonic() < deadline:
                 if os.path.exists(self.video) and os.path.getsize(self.video) >= 4 << 20:
                     break
                 time.sleep(0.002)
-            child.send_signal(signal.SIGINT)
+            interrupt()
             _, err = child.communicate(timeout=60)
         finally:
             if child.poll() is None:
                 child.kill()
                 child.wait()
-        err = err.decode("utf-8")
+        err = console_text(terminal.text()) if WINDOWS else err.decode("utf-8")
 
         self.assertEqual(130, child.returncode, err)
         written = os.path.getsize(self.video)
@@ -301,9 +341,10 @@ class Interactive(unittest.TestCase):
                 piece = video_file.read(1 << 20)
                 self.assertEqual(image_file.read(len(piece)), piece, f"differs after {offset}")
                 offset += len(piece)
-        self.assertIn(STOPPED, err)
-        self.assertIn(f"«{self.video}»", err)
+        self.assertIn(f"«{program_path(self.video)}»: {STOPPED}", err)
         self.assertIn(f"байт: {written}", err)
+        if WINDOWS:
+            self.assertIn("% | скопировано", err, "progress on the console")
 
 
 def main():
