@@ -95,6 +95,8 @@ OutputOpen OpenOutput(const char* path, bool replace, const FileIdentity& image,
 
 std::int64_t CurrentOffset(BlockFile file)
 {
+    // A seek by 0 from the current place only reads the position: safe while
+    // the copier's thread reads or writes the same descriptor.
     off_t at = lseek(static_cast<int>(file), 0, SEEK_CUR);
     return at >= 0 ? static_cast<std::int64_t>(at) : -1;
 }

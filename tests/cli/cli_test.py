@@ -305,17 +305,19 @@ class Interactive(unittest.TestCase):
                 out.write(block(n))
             out.truncate(size)
         command = EMULATOR + [PROGRAM, program_path(self.image), program_path(self.video)]
+        # Progress on a terminal, so that its thread runs alongside the copy.
         if WINDOWS:
             # A console on a terminal, where Ctrl+C is typed as a user types it.
             terminal = Terminal(raw_output=False)
             child = subprocess.Popen(command, stdin=terminal.slave, stdout=terminal.slave,
                                      stderr=terminal.slave, start_new_session=True)
-            terminal.start()
             interrupt = lambda: os.write(terminal.master, b"\x03")
         else:
+            terminal = Terminal(raw_output=True)
             child = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.PIPE)
+                                     stderr=terminal.slave)
             interrupt = lambda: child.send_signal(signal.SIGINT)
+        terminal.start()
         try:
             deadline = time.monotonic() + 60
             while child.poll() is None and time.monotonic() < deadline:
@@ -323,12 +325,12 @@ class Interactive(unittest.TestCase):
                     break
                 time.sleep(0.002)
             interrupt()
-            _, err = child.communicate(timeout=60)
+            child.wait(timeout=60)
         finally:
             if child.poll() is None:
                 child.kill()
                 child.wait()
-        err = console_text(terminal.text()) if WINDOWS else err.decode("utf-8")
+        err = console_text(terminal.text())
 
         self.assertEqual(130, child.returncode, err)
         written = os.path.getsize(self.video)
@@ -343,8 +345,7 @@ class Interactive(unittest.TestCase):
                 offset += len(piece)
         self.assertIn(f"«{program_path(self.video)}»: {STOPPED}", err)
         self.assertIn(f"байт: {written}", err)
-        if WINDOWS:
-            self.assertIn("% | скопировано", err, "progress on the console")
+        self.assertIn("% | скопировано", err, "progress on the terminal")
 
 
 def main():
