@@ -137,7 +137,7 @@ class Fixture:
         self.dir = tempfile.mkdtemp(dir=root, prefix="case_")
         self.image = os.path.join(self.dir, "образ.nrg")
         self.video = os.path.join(self.dir, "видео.vob")
-        parent, leaf = os.path.split(self.dir)
+        leaf = os.path.basename(self.dir)
         self.paths = {
             "IMAGE": self.image,
             "VIDEO": self.video,
