@@ -1,0 +1,26 @@
+// Where the driver finds the program, and the folder its own files go to.
+#pragma once
+
+#include <string>
+
+extern std::string keltoPath;     // kelto.exe as built, a Windows path
+extern std::string workFolder;    // the driver's files; absolute, no trailing backslash
+
+// A host path "/a/b" as Wine's drive Z: shows it, "Z:\a\b"; other paths unchanged.
+std::string WindowsPath(const std::string& path);
+
+// Makes workFolder below the current folder.
+bool PrepareWorkFolder();
+
+std::string WorkPath(const std::string& name);
+
+// The folder part of a Windows path, without the trailing backslash.
+std::string FolderOf(const std::string& path);
+
+bool FileExists(const std::string& path);
+
+// The file's size in bytes; -1 when it does not exist.
+long long FileSize(const std::string& path);
+
+// True when no one holds the file open without sharing.
+bool FileIsFree(const std::string& path);

@@ -1,0 +1,97 @@
+// Finding, filling and dismissing the program's choosers, message boxes and About box.
+#include "kelto_dialogs.h"
+
+#include "resource.h"
+#include "wait_until.h"
+
+namespace {
+
+// Both kinds are dialogs of the standard class; the owner is left for the tests to check.
+HWND FindDialog(const KeltoApp& app, bool chooser)
+{
+    for (HWND window : WindowsOfClass(app, "#32770")) {
+        bool hasFileName = GetDlgItem(window, CHOOSER_FILE_NAME) != NULL;
+        bool hasText = GetDlgItem(window, 0xFFFF) != NULL;
+        if (chooser ? hasFileName : hasText && !hasFileName) return window;
+    }
+    return NULL;
+}
+
+bool PressAndWaitGone(HWND dialog, int id)
+{
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    return WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
+}
+
+}  // namespace
+
+HWND OpenChooser(const KeltoApp& app, int buttonId)
+{
+    Press(app, buttonId);
+    HWND chooser = NULL;
+    WaitUntil([&] { return (chooser = FindDialog(app, true)) != NULL || !IsRunning(app); });
+    return chooser;
+}
+
+bool AcceptChooser(HWND chooser, const std::string& path)
+{
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutA(GetDlgItem(chooser, CHOOSER_FILE_NAME), WM_SETTEXT, 0,
+                             reinterpret_cast<LPARAM>(path.c_str()), SMTO_ABORTIFHUNG,
+                             WAIT_LIMIT_MS, &ignored)) {
+        return false;
+    }
+    return PressAndWaitGone(chooser, IDOK);
+}
+
+bool CancelChooser(HWND chooser)
+{
+    return PressAndWaitGone(chooser, IDCANCEL);
+}
+
+bool Choose(const KeltoApp& app, int buttonId, int fieldId, const std::string& path)
+{
+    HWND chooser = OpenChooser(app, buttonId);
+    if (chooser == NULL || !AcceptChooser(chooser, path)) return false;
+    return WaitUntil([&] { return ControlText(app, fieldId) == path; });
+}
+
+bool TakeMessageBox(const KeltoApp& app, SeenBox* box)
+{
+    HWND window = NULL;
+    WaitUntil([&] { return (window = FindDialog(app, false)) != NULL || !IsRunning(app); });
+    if (window == NULL) return false;
+    box->caption = TextOf(window);
+    box->text = TextOf(GetDlgItem(window, 0xFFFF));
+    box->ownedByMainWindow = GetWindow(window, GW_OWNER) == app.main;
+    box->mainWindowDisabled = !IsWindowEnabled(app.main);
+    // Opened while the box is up, so that the handle is that thread's.
+    DWORD threadId = GetWindowThreadProcessId(window, NULL);
+    if (threadId != app.process.dwThreadId) box->thread = OpenThread(SYNCHRONIZE, FALSE, threadId);
+    return PressAndWaitGone(window, IDOK);
+}
+
+bool WorkerEndsWithoutAnotherBox(const KeltoApp& app, SeenBox* box)
+{
+    if (box->thread == NULL) return false;
+    bool ended = WaitUntil([&] {
+        return WaitForSingleObject(box->thread, 0) == WAIT_OBJECT_0 || FindDialog(app, false);
+    });
+    bool anotherBox = FindDialog(app, false) != NULL;
+    CloseHandle(box->thread);
+    box->thread = NULL;
+    return ended && !anotherBox;
+}
+
+HWND OpenAboutBox(const KeltoApp& app)
+{
+    Press(app, IDC_BTN_ABOUT);
+    HWND box = NULL;
+    WaitUntil([&] {
+        std::vector<HWND> boxes = WindowsOfClass(app, "aboutdlg");
+        box = boxes.empty() ? NULL : boxes[0];
+        return box != NULL || !IsRunning(app);
+    });
+    return box;
+}

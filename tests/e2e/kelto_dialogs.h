@@ -1,0 +1,39 @@
+// The choosers, message boxes and About box that the program opens over its main window.
+#pragma once
+
+#include <string>
+
+#include "kelto_app.h"
+
+// The file name box of an explorer-style chooser.
+const int CHOOSER_FILE_NAME = 0x47C;
+
+// Presses `buttonId` (the image or the output button) and waits for its chooser.
+HWND OpenChooser(const KeltoApp& app, int buttonId);
+
+// Types `path` into the chooser's file name box and presses OK; true once the chooser is gone.
+bool AcceptChooser(HWND chooser, const std::string& path);
+
+// Presses Cancel; true once the chooser is gone.
+bool CancelChooser(HWND chooser);
+
+// Both steps: the chooser behind `buttonId` accepts `path`, and the field shows it.
+bool Choose(const KeltoApp& app, int buttonId, int fieldId, const std::string& path);
+
+struct SeenBox {
+    std::string caption;
+    std::string text;
+    bool ownedByMainWindow = false;
+    bool mainWindowDisabled = false;
+    HANDLE thread = NULL;  // the thread that showed it, when not the interface thread
+};
+
+// Waits for a message box of the program, reads it and dismisses it with OK.
+bool TakeMessageBox(const KeltoApp& app, SeenBox* box);
+
+// After a box that a worker showed: true once that worker has ended with no
+// further box. Releases box->thread.
+bool WorkerEndsWithoutAnotherBox(const KeltoApp& app, SeenBox* box);
+
+// Presses the About button and waits for the box.
+HWND OpenAboutBox(const KeltoApp& app);
