@@ -1,21 +1,32 @@
-// The driver's entry: kelto_e2e_test KELTO.exe [GoogleTest flags].
+// The driver's entry: kelto_e2e_test KELTO.exe RECORDER.exe [GoogleTest flags].
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 #include "e2e_paths.h"
+#include "recorder_log.h"
+#include "shell_handlers.h"
 
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kelto_e2e_test KELTO.exe\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: kelto_e2e_test KELTO.exe SHELL_RECORDER.exe\n");
         return 2;
     }
     keltoPath = WindowsPath(argv[1]);
+    recorderPath = WindowsPath(argv[2]);
     if (!PrepareWorkFolder()) {
         std::fprintf(stderr, "cannot make the work folder\n");
         return 1;
     }
-    return RUN_ALL_TESTS();
+    std::string backup = WorkPath("shell_handlers.saved");
+    if (!InstallShellHandlers(RecorderCommand(), backup)) {
+        RestoreShellHandlers(backup);
+        std::fprintf(stderr, "cannot point the shell's handlers at the recorder\n");
+        return 1;
+    }
+    int result = RUN_ALL_TESTS();
+    RestoreShellHandlers(backup);
+    return result;
 }

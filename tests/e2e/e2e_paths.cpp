@@ -4,6 +4,7 @@
 #include <windows.h>
 
 std::string keltoPath;
+std::string recorderPath;
 std::string workFolder;
 
 std::string WindowsPath(const std::string& path)

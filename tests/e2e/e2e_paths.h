@@ -1,9 +1,10 @@
-// Where the driver finds the program, and the folder its own files go to.
+// Where the driver finds the program and the recorder, and the folder its own files go to.
 #pragma once
 
 #include <string>
 
 extern std::string keltoPath;     // kelto.exe as built, a Windows path
+extern std::string recorderPath;  // shell_recorder.exe
 extern std::string workFolder;    // the driver's files; absolute, no trailing backslash
 
 // A host path "/a/b" as Wine's drive Z: shows it, "Z:\a\b"; other paths unchanged.
