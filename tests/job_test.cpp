@@ -126,8 +126,9 @@ TEST_P(JobFailures, OneBoxThenIdle)
     EXPECT_TRUE(boxes[0].ownedByMainWindow);
     EXPECT_EQ(START, StartLabel());
     EXPECT_FALSE(IsExtractionRunning());
-    if (c.video[0] != '\0' && std::strncmp(c.video, "Z:", 2) != 0)
+    if (c.video[0] != '\0' && std::strncmp(c.video, "Z:", 2) != 0) {
         EXPECT_EQ(c.outputLeft, FileExists(c.video));
+    }
     EXPECT_TRUE(good == ReadWholeFile("job_good.nrg")) << "the image must stay as it was";
 }
 
