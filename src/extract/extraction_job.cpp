@@ -88,7 +88,9 @@ void ReleaseEndedWorker()
 void WaitForWorker()
 {
     for (;;) {
-        DWORD woke = MsgWaitForMultipleObjects(1, &job.worker, FALSE, INFINITE, QS_SENDMESSAGE);
+        // MWMO_INPUTAVAILABLE: a send that came in before the wait began wakes it too.
+        DWORD woke = MsgWaitForMultipleObjectsEx(1, &job.worker, INFINITE, QS_SENDMESSAGE,
+                                                 MWMO_INPUTAVAILABLE);
         if (woke != WAIT_OBJECT_0 + 1) return;
         MSG msg;
         PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
