@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
+source bench/cached_image.sh
 
 rounds="${ROUNDS:-5}"
 size_mib="${IMAGE_MIB:-1024}"
@@ -14,14 +15,11 @@ windows="$PWD/build/windows/bin/kelto-extract.exe"
 mkdir -p "$work"
 image="$work/copy.nrg"
 out="$work/copy.vob"
+tiny="$work/one-block.nrg"
 
-if [ ! -f "$image" ] || [ "$(stat -c %s "$image")" -ne $((size_mib * 1048576)) ]; then
-  echo "bench: writing a ${size_mib} MiB image"
-  # Varied bytes, the first block a video pack, so the whole image is copied.
-  head -c $((size_mib * 1048576)) /dev/urandom > "$image"
-  printf '\x00\x00\x01\xba' | dd of="$image" conv=notrunc status=none
-fi
-cat "$image" > /dev/null  # into the page cache
+kelto_bench_image "$image" "$size_mib"
+# One marker block: a Wine run of it is little more than Wine's start and end.
+head -c 2048 "$image" > "$tiny"
 
 winpath() { echo "Z:${1//\//\\}"; }
 
@@ -29,34 +27,42 @@ run_native()   { "$native" -q "$image" "$out"; }
 run_windows()  { wine "$windows" -q "$(winpath "$image")" "$(winpath "$out")"; }
 run_dd2048()   { dd if="$image" of="$out" bs=2048 status=none; }
 run_dd1m()     { dd if="$image" of="$out" bs=1M status=none; }
+run_startup()  { wine "$windows" -q "$(winpath "$tiny")" "$(winpath "$out")"; }
 
-median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
+# Whole nanoseconds and the C locale throughout: the Russian locale that Wine
+# runs in reads "1.5" as 1.
+export LC_ALL=C
+median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : int((a[NR/2]+a[NR/2+1])/2)}'; }
 
 declare -A times
-tools=(native windows dd2048 dd1m)
+tools=(native windows dd2048 dd1m startup)
 for ((r = 1; r <= rounds; r++)); do
   for t in "${tools[@]}"; do
     rm -f "$out"
     sync
-    start=$(date +%s.%N)
+    start=$(date +%s%N)
     "run_$t"
-    end=$(date +%s.%N)
-    cmp -s "$image" "$out" || { echo "bench: $t produced a different output" >&2; exit 1; }
-    times[$t]+="$(awk -v a="$start" -v b="$end" 'BEGIN {print b - a}') "
+    end=$(date +%s%N)
+    expected="$image"
+    [ "$t" = startup ] && expected="$tiny"
+    cmp -s "$expected" "$out" || { echo "bench: $t produced a different output" >&2; exit 1; }
+    times[$t]+="$((end - start)) "
   done
 done
-rm -f "$out"
+rm -f "$out" "$tiny"
 
-base=$(echo ${times[dd2048]} | tr ' ' '\n' | median)
-printf '\n%-34s %10s %10s %8s\n' "copy of ${size_mib} MiB, ${rounds} rounds" "median s" "MiB/s" "vs dd2048"
-for t in "${tools[@]}"; do
-  m=$(echo ${times[$t]} | tr ' ' '\n' | median)
-  case $t in
-    native) name="kelto-extract (native)";;
-    windows) name="kelto-extract.exe (Wine)";;
-    dd2048) name="dd bs=2048";;
-    dd1m) name="dd bs=1M";;
-  esac
-  LC_ALL=C awk -v n="$name" -v m="$m" -v s="$size_mib" -v b="$base" \
-    'BEGIN {printf "%-34s %10.3f %10.0f %8.2f\n", n, m, s / m, m / b}'
-done
+med() { echo ${times[$1]} | tr ' ' '\n' | median; }
+base=$(med dd2048)
+limit=$(med dd1m)
+startup=$(med startup)
+row() {  # name, median ns
+  awk -v n="$1" -v m="$2" -v s="$size_mib" -v b="$base" -v l="$limit" \
+    'BEGIN {printf "%-36s %9.3f %8.0f %9.2f %8.2f\n", n, m / 1e9, s / (m / 1e9), m / b, m / l}'
+}
+printf '\n%-36s %9s %8s %9s %8s\n' "copy of ${size_mib} MiB, ${rounds} rounds" "median s" "MiB/s" "vs dd2048" "vs dd1M"
+row "kelto-extract (native)" "$(med native)"
+row "kelto-extract.exe (Wine)" "$(med windows)"
+row "  the same less Wine's start-up" "$(($(med windows) - startup))"
+row "dd bs=2048" "$base"
+row "dd bs=1M" "$limit"
+awk -v m="$startup" 'BEGIN {printf "Wine start-up and exit (a 1-block image): %.3f s\n", m / 1e9}'
