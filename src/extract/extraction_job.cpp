@@ -25,6 +25,20 @@ void CloseJobFile(HANDLE* file)
     *file = NULL;
 }
 
+// Creates the output, or empties it when it exists, without sharing, and
+// opens it again for the copy. Under Wine an open with CREATE_ALWAYS empties
+// the file, even one it has just created, and ext4 writes back all of a file
+// so emptied at its next close: a Stop would wait for that. Closed while
+// still empty, the file has nothing to write back; the copy's handle then
+// closes at once.
+HANDLE CreateOutput(const char* path)
+{
+    HANDLE emptied = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (emptied == INVALID_HANDLE_VALUE) return emptied;
+    CloseHandle(emptied);
+    return CreateFileA(path, GENERIC_WRITE, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+}
+
 DWORD WINAPI ExtractionWorker(LPVOID)
 {
     job.imageFile = CreateFileA(job.workerImagePath, GENERIC_READ, 0, NULL, OPEN_EXISTING,
@@ -35,8 +49,7 @@ DWORD WINAPI ExtractionWorker(LPVOID)
         ShowError(MSG_READ_OPEN_FAILED);
         return static_cast<DWORD>(-1);
     }
-    job.videoFile = CreateFileA(job.workerVideoPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, NULL);
+    job.videoFile = CreateOutput(job.workerVideoPath);
     if (job.videoFile == INVALID_HANDLE_VALUE) {
         job.videoFile = NULL;
         SetStartLabel(LABEL_START);
