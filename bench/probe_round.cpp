@@ -77,6 +77,17 @@ bool ReadBlockAt(const std::string& path, long long offset, unsigned char* block
     return ok;
 }
 
+bool WriteOneBlock(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    unsigned char block[BLOCK] = {};
+    DWORD put = 0;
+    bool ok = WriteFile(file, block, BLOCK, &put, NULL) && put == BLOCK;
+    return CloseHandle(file) && ok;
+}
+
 // The output must be the image's first blocks: whole blocks, fewer than the
 // image holds, and its last block the image's block at the same place.
 std::string CheckOutput(const std::string& image, const std::string& output, long long bytes)
@@ -96,7 +107,7 @@ std::string CheckOutput(const std::string& image, const std::string& output, lon
 }  // namespace
 
 RoundFigures RunRound(const KeltoApp& app, const std::string& image, const std::string& output,
-                      double copyMs)
+                      double copyMs, bool overExisting)
 {
     RoundFigures figures;
     // A fresh output each time: emptying a large file holds up Wine's server.
@@ -105,9 +116,13 @@ RoundFigures RunRound(const KeltoApp& app, const std::string& image, const std::
         figures.problem = "the previous output cannot be removed";
         return figures;
     }
+    if (overExisting && !WriteOneBlock(output)) {
+        figures.problem = "the output to be replaced cannot be written";
+        return figures;
+    }
 
     Press(app, IDC_BTN_START);
-    if (!WaitUntil([&] { return StartButtonText(app) == LABEL_STOP && FileSize(output) > 0; })) {
+    if (!WaitUntil([&] { return StartButtonText(app) == LABEL_STOP && FileSize(output) > BLOCK; })) {
         figures.problem = "the copy did not start";
         return figures;
     }

@@ -16,8 +16,9 @@ struct RoundFigures {
     std::string problem;           // empty when every check passed
 };
 
-// With both paths chosen and the program idle: removes `output`, presses
-// Start, sends WM_NULL to the main window for `copyMs` of the copy, then
-// presses Stop and checks that the output is a whole number of the image's blocks.
+// With both paths chosen and the program idle: removes `output` (and, when
+// `overExisting`, puts a one-block file in its place for the job to empty),
+// presses Start, sends WM_NULL to the main window for `copyMs` of the copy,
+// then presses Stop and checks that the output is a whole number of the image's blocks.
 RoundFigures RunRound(const KeltoApp& app, const std::string& image, const std::string& output,
-                      double copyMs);
+                      double copyMs, bool overExisting);

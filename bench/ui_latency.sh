@@ -15,9 +15,12 @@ image="$work/copy.nrg"
 out="$work/ui.vob"
 
 kelto_bench_image "$image" "$size_mib"
-rm -f "$out"
-echo
-# Wine's notes on the drive's volume label are of no interest here.
-wine build/windows/bench/ui_probe.exe "$PWD/build/windows/bin/kelto.exe" "$image" "$out" \
-  "$rounds" "$copy_ms" 2> >(grep -v 'FS volume label' >&2)
+# To a new output, and over an existing one, which the job empties first.
+for kind in new existing; do
+  rm -f "$out"
+  echo
+  # Wine's notes on the drive's volume label are of no interest here.
+  wine build/windows/bench/ui_probe.exe "$PWD/build/windows/bin/kelto.exe" "$image" "$out" \
+    "$rounds" "$copy_ms" "$kind" 2> >(grep -v 'FS volume label' >&2)
+done
 rm -f "$out"

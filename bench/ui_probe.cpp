@@ -21,7 +21,7 @@ void PrintRound(int round, const RoundFigures& f)
     std::fflush(stdout);
 }
 
-void PrintSummary(const std::vector<RoundFigures>& rounds, double copyMs)
+void PrintSummary(const std::vector<RoundFigures>& rounds, double copyMs, bool overExisting)
 {
     std::vector<double> answers, stops, releases, inputs;
     int unanswered = 0;
@@ -32,17 +32,18 @@ void PrintSummary(const std::vector<RoundFigures>& rounds, double copyMs)
         inputs.push_back(f.inputMs);
         unanswered += f.unanswered;
     }
-    std::string title = "kelto.exe, " + std::to_string(rounds.size()) + " rounds of " +
-                        std::to_string(static_cast<int>(copyMs)) + " ms of copy";
-    std::printf("\n%-44s %9s %9s %9s %9s\n", title.c_str(), "median", "p99", "p99.9", "max");
-    std::printf("%-44s %9.3f %9.3f %9.3f %9.3f\n", "main window answers WM_NULL, ms",
+    std::string title = "kelto.exe, " + std::to_string(rounds.size()) + " x " +
+                        std::to_string(static_cast<int>(copyMs)) + " ms of copy, " +
+                        (overExisting ? "existing output" : "new output");
+    std::printf("\n%-48s %9s %9s %9s %9s\n", title.c_str(), "median", "p99", "p99.9", "max");
+    std::printf("%-48s %9.3f %9.3f %9.3f %9.3f\n", "main window answers WM_NULL, ms",
                 Percentile(answers, 0.5), Percentile(answers, 0.99), Percentile(answers, 0.999),
                 Percentile(answers, 1));
-    std::printf("%-44s %9.2f %9s %9s %9.2f\n", "Stop press to the start label, ms",
+    std::printf("%-48s %9.2f %9s %9s %9.2f\n", "Stop press to the start label, ms",
                 Percentile(stops, 0.5), "", "", Percentile(stops, 1));
-    std::printf("%-44s %9.2f %9s %9s %9.2f\n", "Stop press to both files free, ms",
+    std::printf("%-48s %9.2f %9s %9s %9.2f\n", "Stop press to both files free, ms",
                 Percentile(releases, 0.5), "", "", Percentile(releases, 1));
-    std::printf("%-44s %9.2f %9s %9s %9.2f\n", "Stop press to the window taking input, ms",
+    std::printf("%-48s %9.2f %9s %9s %9.2f\n", "Stop press to the window taking input, ms",
                 Percentile(inputs, 0.5), "", "", Percentile(inputs, 1));
     std::printf("%zu answers timed, %d unanswered within 10 s\n", answers.size(), unanswered);
 }
@@ -51,8 +52,8 @@ void PrintSummary(const std::vector<RoundFigures>& rounds, double copyMs)
 
 int main(int argc, char** argv)
 {
-    if (argc < 4 || argc > 6) {
-        std::fprintf(stderr, "usage: ui_probe KELTO.exe IMAGE OUTPUT [ROUNDS [COPY_MS]]\n");
+    if (argc < 4 || argc > 7) {
+        std::fprintf(stderr, "usage: ui_probe KELTO.exe IMAGE OUTPUT [ROUNDS [COPY_MS [new|existing]]]\n");
         return 2;
     }
     const std::string kelto = WindowsPath(argv[1]);
@@ -60,12 +61,14 @@ int main(int argc, char** argv)
     const std::string output = WindowsPath(argv[3]);
     const int roundCount = argc > 4 ? std::atoi(argv[4]) : 7;
     const double copyMs = argc > 5 ? std::atof(argv[5]) : 1000;
-    if (FileSize(image) < 2048 || roundCount < 1 || copyMs <= 0) {
+    const std::string kind = argc > 6 ? argv[6] : "new";
+    const bool overExisting = kind == "existing";
+    if (FileSize(image) < 2048 || roundCount < 1 || copyMs <= 0 || (!overExisting && kind != "new")) {
         std::fprintf(stderr, "ui_probe: need an image, at least one round and a copy time\n");
         return 2;
     }
 
-    // The output chooser would ask before replacing a file.
+    // The output chooser would ask before replacing a file; each round makes its own.
     DeleteFileA(output.c_str());
     KeltoApp app;
     if (!StartKelto(app, kelto, FolderOf(output))) {
@@ -84,7 +87,7 @@ int main(int argc, char** argv)
     std::vector<RoundFigures> rounds;
     bool allPassed = true;
     for (int round = 1; round <= roundCount; ++round) {
-        rounds.push_back(RunRound(app, image, output, copyMs));
+        rounds.push_back(RunRound(app, image, output, copyMs, overExisting));
         PrintRound(round, rounds.back());
         if (!rounds.back().problem.empty()) {
             allPassed = false;
@@ -93,6 +96,6 @@ int main(int argc, char** argv)
     }
     EndKelto(app);
     DeleteFileA(output.c_str());
-    if (allPassed) PrintSummary(rounds, copyMs);
+    if (allPassed) PrintSummary(rounds, copyMs, overExisting);
     return allPassed ? 0 : 1;
 }
