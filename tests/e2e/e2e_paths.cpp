@@ -17,12 +17,12 @@ std::string WindowsPath(const std::string& path)
     return windows;
 }
 
-bool PrepareWorkFolder()
+bool PrepareWorkFolder(const std::string& name)
 {
     char current[MAX_PATH];
     DWORD length = GetCurrentDirectoryA(MAX_PATH, current);
     if (length == 0 || length >= MAX_PATH) return false;
-    workFolder = std::string(current) + "\\e2e_work";
+    workFolder = std::string(current) + "\\" + name;
     CreateDirectoryA(workFolder.c_str(), NULL);
     DWORD attributes = GetFileAttributesA(workFolder.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);

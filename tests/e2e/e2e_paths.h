@@ -10,8 +10,8 @@ extern std::string workFolder;    // the driver's files; absolute, no trailing b
 // A host path "/a/b" as Wine's drive Z: shows it, "Z:\a\b"; other paths unchanged.
 std::string WindowsPath(const std::string& path);
 
-// Makes workFolder below the current folder.
-bool PrepareWorkFolder();
+// Makes workFolder, the folder `name` below the current folder.
+bool PrepareWorkFolder(const std::string& name = "e2e_work");
 
 std::string WorkPath(const std::string& name);
 

@@ -22,6 +22,10 @@ bool IsRunning(const KeltoApp& app);
 // Waits for the process to end; false if it does not.
 bool WaitForExit(const KeltoApp& app, DWORD* exitCode);
 
+// The number of handles open in the program's process; 0 when it cannot be read.
+// (handle_count.cpp)
+DWORD HandleCount(const KeltoApp& app);
+
 // The visible top-level windows of the program's process with this class.
 std::vector<HWND> WindowsOfClass(const KeltoApp& app, const char* className);
 

@@ -17,6 +17,41 @@ HWND FindDialog(const KeltoApp& app, bool chooser)
     return NULL;
 }
 
+struct OwnedQuery {
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK FindOwnedBox(HWND window, LPARAM parameter)
+{
+    OwnedQuery& query = *reinterpret_cast<OwnedQuery*>(parameter);
+    char className[16] = "";
+    GetClassNameA(window, className, sizeof className);
+    if (GetWindow(window, GW_OWNER) == query.owner && lstrcmpA(className, "#32770") == 0 &&
+        GetDlgItem(window, 0xFFFF) != NULL && IsWindowVisible(window)) {
+        query.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A message box that `owner` has opened over itself, as a chooser asks its questions.
+HWND BoxOwnedBy(HWND owner)
+{
+    OwnedQuery query = {owner, NULL};
+    EnumThreadWindows(GetWindowThreadProcessId(owner, NULL), FindOwnedBox,
+                      reinterpret_cast<LPARAM>(&query));
+    return query.found;
+}
+
+bool SetFileNameText(HWND chooser, const std::string& path)
+{
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutA(GetDlgItem(chooser, CHOOSER_FILE_NAME), WM_SETTEXT, 0,
+                               reinterpret_cast<LPARAM>(path.c_str()), SMTO_ABORTIFHUNG,
+                               WAIT_LIMIT_MS, &ignored) != 0;
+}
+
 bool PressAndWaitGone(HWND dialog, int id)
 {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
@@ -34,15 +69,30 @@ HWND OpenChooser(const KeltoApp& app, int buttonId)
     return chooser;
 }
 
+bool OfferPath(HWND chooser, const std::string& path, HWND* complaint)
+{
+    *complaint = NULL;
+    if (!SetFileNameText(chooser, path)) return false;
+    PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(chooser, IDOK)));
+    return WaitUntil([&] {
+        return !IsWindow(chooser) || !IsWindowVisible(chooser) ||
+               (*complaint = BoxOwnedBy(chooser)) != NULL;
+    });
+}
+
 bool AcceptChooser(HWND chooser, const std::string& path)
 {
-    DWORD_PTR ignored = 0;
-    if (!SendMessageTimeoutA(GetDlgItem(chooser, CHOOSER_FILE_NAME), WM_SETTEXT, 0,
-                             reinterpret_cast<LPARAM>(path.c_str()), SMTO_ABORTIFHUNG,
-                             WAIT_LIMIT_MS, &ignored)) {
-        return false;
-    }
-    return PressAndWaitGone(chooser, IDOK);
+    HWND complaint = NULL;
+    return OfferPath(chooser, path, &complaint) && complaint == NULL;
+}
+
+bool AcceptChooserReplacing(HWND chooser, const std::string& path)
+{
+    HWND question = NULL;
+    if (!OfferPath(chooser, path, &question) || question == NULL) return false;
+    if (!PressAndWaitGone(question, IDYES)) return false;
+    return WaitUntil([&] { return !IsWindow(chooser) || !IsWindowVisible(chooser); });
 }
 
 bool CancelChooser(HWND chooser)
@@ -50,10 +100,14 @@ bool CancelChooser(HWND chooser)
     return PressAndWaitGone(chooser, IDCANCEL);
 }
 
-bool Choose(const KeltoApp& app, int buttonId, int fieldId, const std::string& path)
+bool Choose(const KeltoApp& app, int buttonId, int fieldId, const std::string& path,
+            bool replacing)
 {
     HWND chooser = OpenChooser(app, buttonId);
-    if (chooser == NULL || !AcceptChooser(chooser, path)) return false;
+    if (chooser == NULL) return false;
+    if (!(replacing ? AcceptChooserReplacing(chooser, path) : AcceptChooser(chooser, path))) {
+        return false;
+    }
     return WaitUntil([&] { return ControlText(app, fieldId) == path; });
 }
 
@@ -70,6 +124,16 @@ bool TakeMessageBox(const KeltoApp& app, SeenBox* box)
     DWORD threadId = GetWindowThreadProcessId(window, NULL);
     if (threadId != app.process.dwThreadId) box->thread = OpenThread(SYNCHRONIZE, FALSE, threadId);
     return PressAndWaitGone(window, IDOK);
+}
+
+bool DismissBox(HWND box)
+{
+    return PressAndWaitGone(box, IDOK);
+}
+
+bool MessageBoxShown(const KeltoApp& app)
+{
+    return FindDialog(app, false) != NULL;
 }
 
 bool WorkerEndsWithoutAnotherBox(const KeltoApp& app, SeenBox* box)

@@ -11,14 +11,26 @@ const int CHOOSER_FILE_NAME = 0x47C;
 // Presses `buttonId` (the image or the output button) and waits for its chooser.
 HWND OpenChooser(const KeltoApp& app, int buttonId);
 
-// Types `path` into the chooser's file name box and presses OK; true once the chooser is gone.
+// Types `path` into the chooser's file name box and presses OK, then waits
+// until the chooser has closed (*complaint NULL) or shows a message box of
+// its own over itself (*complaint that box). False when neither happens.
+bool OfferPath(HWND chooser, const std::string& path, HWND* complaint);
+
+// Types `path` into the chooser's file name box and presses OK; true once
+// the chooser is gone, false when it complains instead (its box left showing).
 bool AcceptChooser(HWND chooser, const std::string& path);
+
+// As AcceptChooser, for a file that exists: the save chooser asks whether
+// to replace it, and the question is answered Yes.
+bool AcceptChooserReplacing(HWND chooser, const std::string& path);
 
 // Presses Cancel; true once the chooser is gone.
 bool CancelChooser(HWND chooser);
 
-// Both steps: the chooser behind `buttonId` accepts `path`, and the field shows it.
-bool Choose(const KeltoApp& app, int buttonId, int fieldId, const std::string& path);
+// Both steps: the chooser behind `buttonId` accepts `path`, and the field
+// shows it; `replacing` answers the save chooser's question about an existing file.
+bool Choose(const KeltoApp& app, int buttonId, int fieldId, const std::string& path,
+            bool replacing = false);
 
 struct SeenBox {
     std::string caption;
@@ -30,6 +42,12 @@ struct SeenBox {
 
 // Waits for a message box of the program, reads it and dismisses it with OK.
 bool TakeMessageBox(const KeltoApp& app, SeenBox* box);
+
+// Presses OK on a message box; true once it is gone.
+bool DismissBox(HWND box);
+
+// Whether a message box of the program is showing now; no waiting.
+bool MessageBoxShown(const KeltoApp& app);
 
 // After a box that a worker showed: true once that worker has ended with no
 // further box. Releases box->thread.
