@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A Wine drive whose one file, full.vob, is a link to /dev/full; made before
-# the faults and taken away after them: full_drive.sh setup|cleanup LETTER FOLDER
+# A Wine drive whose one file, full.vob, is a link to /dev/full, for the faults' full disk.
+# full_drive.sh setup|cleanup LETTER FOLDER: made before the faults, taken away after them.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
 action=$1
