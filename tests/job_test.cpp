@@ -8,6 +8,7 @@
 #include <random>
 
 #include "extraction_job.h"
+#include "handle_count.h"
 #include "image_builder.h"
 #include "job_window.h"
 #include "test_files.h"
@@ -215,8 +216,8 @@ TEST_F(JobTest, HundredsOfStartsAndStops)
 {
     const std::vector<unsigned char>& image = LargeImage();
     std::mt19937 random(2026);
-    DWORD handlesBefore = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &handlesBefore);
+    DWORD handlesBefore = ProcessHandleCount(GetCurrentProcessId());
+    ASSERT_GT(handlesBefore, 0u) << "the handle count cannot be read";
     SetPaths("job_large.nrg", "job_cycles.vob");
     for (int i = 0; i < 300; ++i) {
         ToggleExtraction();
@@ -230,8 +231,7 @@ TEST_F(JobTest, HundredsOfStartsAndStops)
             ASSERT_EQ(0u, output.size() % 2048) << "cycle " << i;
         }
     }
-    DWORD handlesAfter = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &handlesAfter);
+    DWORD handlesAfter = ProcessHandleCount(GetCurrentProcessId());
     EXPECT_LE(handlesAfter, handlesBefore + 2) << "thread or file handles are leaking";
     EXPECT_TRUE(TakeSeenBoxes().empty());
 }
