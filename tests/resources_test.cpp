@@ -13,21 +13,11 @@
 
 #include "kelto_settings.h"
 #include "resource.h"
+#include "test_files.h"
 
 namespace {
 
 HMODULE program = NULL;
-
-// Under Wine the test gets a Unix path, which Windows calls take through drive Z:.
-std::string WindowsPath(const std::string& path)
-{
-    if (path.empty() || path[0] != '/') return path;
-    std::string windows = "Z:" + path;
-    for (char& c : windows) {
-        if (c == '/') c = '\\';
-    }
-    return windows;
-}
 
 struct Bytes {
     const BYTE* data;

@@ -36,3 +36,13 @@ void WriteSparseFile(const std::string& path, std::uint64_t size,
         out.put('\0');
     }
 }
+
+std::string WindowsPath(const std::string& path)
+{
+    if (path.empty() || path[0] != '/') return path;
+    std::string windows = "Z:" + path;
+    for (char& c : windows) {
+        if (c == '/') c = '\\';
+    }
+    return windows;
+}

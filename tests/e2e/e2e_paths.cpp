@@ -7,16 +7,6 @@ std::string keltoPath;
 std::string recorderPath;
 std::string workFolder;
 
-std::string WindowsPath(const std::string& path)
-{
-    if (path.empty() || path[0] != '/') return path;
-    std::string windows = "Z:" + path;
-    for (char& c : windows) {
-        if (c == '/') c = '\\';
-    }
-    return windows;
-}
-
 bool PrepareWorkFolder(const std::string& name)
 {
     char current[MAX_PATH];

@@ -3,12 +3,11 @@
 
 #include <string>
 
+#include "test_files.h"
+
 extern std::string keltoPath;     // kelto.exe as built, a Windows path
 extern std::string recorderPath;  // shell_recorder.exe
 extern std::string workFolder;    // the driver's files; absolute, no trailing backslash
-
-// A host path "/a/b" as Wine's drive Z: shows it, "Z:\a\b"; other paths unchanged.
-std::string WindowsPath(const std::string& path);
 
 // Makes workFolder, the folder `name` below the current folder.
 bool PrepareWorkFolder(const std::string& name = "e2e_work");
