@@ -13,7 +13,7 @@ BlockFile CreateForWriting(const std::string& path);
 BlockFile OpenWithoutReadAccess(const std::string& path);  // every read on it fails
 void CloseBlockFile(BlockFile file);
 
-// A host path "/a/b" as Wine's drive Z: shows it, "Z:"; other paths unchanged.
+// A host path "/a/b" as Wine's drive Z: shows it, "Z:\a\b"; other paths unchanged.
 std::string WindowsPath(const std::string& path);
 
 // A device on which every write fails for want of space.
