@@ -41,11 +41,16 @@ long long FileSize(const std::string& path)
     return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-bool FileIsFree(const std::string& path)
+bool OpensAlone(const std::string& path, DWORD access)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING,
+    HANDLE file = CreateFileA(path.c_str(), access, 0, NULL, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE) return false;
     CloseHandle(file);
     return true;
+}
+
+bool FileIsFree(const std::string& path)
+{
+    return OpensAlone(path, GENERIC_READ);
 }

@@ -1,6 +1,8 @@
 // Where the driver finds the program and the recorder, and the folder its own files go to.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 #include "test_files.h"
@@ -24,3 +26,7 @@ long long FileSize(const std::string& path);
 
 // True when no one holds the file open without sharing.
 bool FileIsFree(const std::string& path);
+
+// True when the file opens with `access` and no sharing: it exists, this
+// user may open it so, and no one else holds it.
+bool OpensAlone(const std::string& path, DWORD access);

@@ -129,15 +129,6 @@ std::vector<std::string> WithFile(std::vector<std::string> listing, const std::s
     return listing;
 }
 
-bool OpensForWriting(const std::string& path)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(file);
-    return true;
-}
-
 bool IsReadOnly(const std::string& path)
 {
     DWORD attributes = GetFileAttributesA(path.c_str());
@@ -273,7 +264,7 @@ TEST_P(Faults, TheUserSeesOneMessageAndLosesNothing)
 {
     const FaultCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(MakeFiles());
-    if (c.twist == OUTPUT_READ_ONLY && OpensForWriting(output)) {
+    if (c.twist == OUTPUT_READ_ONLY && OpensAlone(output, GENERIC_WRITE)) {
         GTEST_SKIP() << "this system lets its user write to read-only files (Wine run as root does)";
     }
     ASSERT_TRUE(StartKelto(app, keltoPath, folder));
