@@ -5,7 +5,9 @@ namespace {
 
 Sameness CompareKeys(const FileKey& a, const FileKey& b)
 {
-    if (!a.present || !b.present) return DifferentFiles;
+    if (!a.identified || !b.identified) return DifferentFiles;
+    // Two volumes that are told and differ hold no file in common, numbers or none.
+    if (a.volumeKnown && b.volumeKnown && a.volume != b.volume) return DifferentFiles;
     if (!a.indexKnown || !b.indexKnown) return MaybeSameFile;
     if (a.index != b.index) return DifferentFiles;
     if (!a.volumeKnown || !b.volumeKnown) return MaybeSameFile;
@@ -26,7 +28,7 @@ Sameness CompareFiles(const FileIdentity& a, const FileIdentity& b)
 {
     // A loop device is the file behind it, and two over one file are one.
     Sameness s = CompareKeys(a.file, b.file);
-    s = Strongest(s, CompareKeys(a.file, b.shows));
-    s = Strongest(s, CompareKeys(a.shows, b.file));
-    return Strongest(s, CompareKeys(a.shows, b.shows));
+    s = Strongest(s, CompareKeys(a.file, b.backingFile));
+    s = Strongest(s, CompareKeys(a.backingFile, b.file));
+    return Strongest(s, CompareKeys(a.backingFile, b.backingFile));
 }

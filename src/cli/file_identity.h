@@ -7,7 +7,7 @@
 // A file's number on its volume. Either may be untold: Wine, for one, gives
 // no volume for a handle that it inherited from the host.
 struct FileKey {
-    bool present;      // a file or a disk; a pipe, a terminal or a console never holds the image
+    bool identified;  // the system gives it an identity at all: on Windows, only files and disks
     bool indexKnown;
     bool volumeKnown;
     std::uint64_t volume;
@@ -16,7 +16,7 @@ struct FileKey {
 
 struct FileIdentity {
     FileKey file;
-    FileKey shows;  // the file whose bytes a loop device shows; not present elsewhere
+    FileKey backingFile;  // the file whose bytes a loop device reads and writes; none elsewhere
 };
 
 enum Sameness { DifferentFiles, SameFile, MaybeSameFile };

@@ -7,6 +7,7 @@
 
 #include "block_io.h"
 #include "file_identity.h"
+#include "output_rules.h"
 
 struct ImageFile {
     BlockFile file;
@@ -16,21 +17,12 @@ struct ImageFile {
 
 struct OutputFile {
     BlockFile file;
-    bool counts;         // a regular file or a disk: its position tells what was written
-    std::int64_t start;  // where the run's first write lands: the file's end for standard
-                         // output opened to append, whose position says 0 until then
-    bool created;        // made by this run, so removed again if nothing is written to it
-                         // (Windows: opened with the right to do that through this handle)
-    bool emptyFirst;     // an existing regular file, replaced: EmptyOutput before the first write
-};
-
-enum OutputOpen {
-    OutputOpened,
-    OutputExists,      // a regular file or a disk is there and replacing it was not asked for
-    OutputIsImage,     // the path leads to the image itself; nothing was changed
-    OutputMaybeImage,  // the system does not tell whether it is the image: refused all the same
-    OutputBrokenLink,  // a link that leads nowhere or round in a circle; LastSystemError() tells which
-    OutputFailed,      // the platform refused; LastSystemError() tells why
+    bool positionTellsWritten;  // a regular file or a disk, whose position counts what was written
+    std::int64_t start;         // where the run's first write lands: the file's end for standard
+                                // output opened to append, whose position says 0 until then
+    bool created;               // made by this run, so removed again if nothing is written to it
+                                // (Windows: opened with the right to do that through this handle)
+    bool emptyOnceVideoFound;   // an existing regular file, replaced: EmptyOutput before the first write
 };
 
 // "-" is standard input as the image and standard output as the output;
@@ -45,32 +37,38 @@ inline bool IsStandardStream(const char* path)
 // caller left closed.
 bool OpenImage(const char* path, ImageFile* image);
 
-// Opens the output without changing it: creates a new file, or opens an
-// existing regular file or disk when `replace`; a device, a pipe and standard
-// output are written as they are. Never touches the image, nor standard
-// output that the caller left closed.
-OutputOpen OpenOutput(const char* path, bool replace, const FileIdentity& image, OutputFile* output);
+// Opens the output as DecideOutput rules, without changing it. Never touches
+// the image, nor a standard output that the caller left closed.
+OutputVerdict OpenOutput(const char* path, bool replace, const FileIdentity& image, OutputFile* output);
 
-inline OutputOpen RefusalFor(Sameness toImage)
-{
-    return toImage == SameFile ? OutputIsImage : toImage == MaybeSameFile ? OutputMaybeImage : OutputOpened;
-}
-
-// Empties an output with `emptyFirst`, once there is video to write to it.
+// Empties an output with `emptyOnceVideoFound`, once there is video to write
+// to it. Emptied through a descriptor or handle of its own, closed while the
+// file is still empty: on ext4 (also under Wine) the whole of a file emptied
+// by truncation is written back when the descriptor that emptied it is
+// closed, and the copy's close, the program's exit, would wait for that. If
+// the path no longer leads to the file opened, the copy's own one empties it.
 bool EmptyOutput(const char* path, const OutputFile& output);
 
-// The file's current position, or -1 when it has none.
+// The file's current position, or -1 when it has none. Only a query: safe
+// while the copier reads or writes the same file on another thread.
 std::int64_t CurrentOffset(BlockFile file);
+
+// The bytes that this run has written to the output; -1 when that cannot be told.
+inline std::int64_t BytesWritten(const OutputFile& output)
+{
+    std::int64_t at = output.positionTellsWritten ? CurrentOffset(output.file) : -1;
+    return at >= 0 ? at - output.start : -1;
+}
 
 // False when closing reports an error (a delayed write failure).
 bool CloseFile(BlockFile file);
 
 // What became of an output that this run created and wrote nothing to.
 enum CreatedFileFate {
-    CreatedFileRemoved,  // still the run's own file and still empty: removed
-    CreatedFileTaken,    // another program wrote to it, or put another file at its path: left
-    CreatedFileGone,     // nothing is at its path any more
-    CreatedFileStuck,    // the system would not look or remove; LastSystemError() tells why
+    CreatedFileRemoved,    // still the run's own file and still empty: removed
+    CreatedFileChanged,    // another program wrote to it, or put another file at its path: left
+    CreatedFileGone,       // nothing is at its path any more
+    CreatedFileNotRemoved, // the system would not look or remove; LastSystemError() tells why
 };
 
 // Before CloseFile: removes that output only while its path still leads to

@@ -1,4 +1,5 @@
-// The extraction's files on POSIX descriptors.
+// The extraction's files on POSIX descriptors: the facts for the output's
+// rules, and the opens they call for.
 #include "files.h"
 
 #include <cerrno>
@@ -25,7 +26,7 @@ FileIdentity IdentityOf(int fd, const struct stat& st)
     FileIdentity identity = {KeyOf(st.st_dev, st.st_ino), {}};
     dev_t device;
     ino_t inode;
-    if (IsLoopDevice(st) && LoopBackingFile(fd, &device, &inode)) identity.shows = KeyOf(device, inode);
+    if (IsLoopDevice(st) && LoopBackingFile(fd, &device, &inode)) identity.backingFile = KeyOf(device, inode);
     return identity;
 }
 
@@ -39,15 +40,24 @@ FileIdentity IdentityOfPath(const char* path, const struct stat& st)
     return identity;
 }
 
-bool SameInode(const struct stat& a, const struct stat& b)
+bool SameOpenFile(int a, int b)
 {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    struct stat sa;
+    struct stat sb;
+    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 &&
+           CompareFiles(IdentityOf(a, sa), IdentityOf(b, sb)) == SameFile;
 }
 
-// What a mistyped path could lose: replaced only with --force.
-bool HoldsData(const struct stat& st)
+bool IsFileOrDisk(const struct stat& st)
 {
     return S_ISREG(st.st_mode) || S_ISBLK(st.st_mode);
+}
+
+void TakeFacts(const struct stat& st, const FileIdentity& identity, OutputFacts* facts)
+{
+    facts->fileOrDisk = IsFileOrDisk(st);
+    facts->regularFile = S_ISREG(st.st_mode);
+    facts->identity = identity;
 }
 
 // Closes `fd` while keeping the error that made us give it up.
@@ -60,9 +70,9 @@ void CloseKeepingError(int fd)
 
 // A pipe, a FIFO, a terminal or a socket waits on the program at its other
 // end; a stop must be able to end that wait.
-bool ReadyForStop(int fd, const struct stat& st)
+bool MakeWaitsStoppable(int fd, const struct stat& st)
 {
-    return HoldsData(st) || WaitStoppably(fd);
+    return IsFileOrDisk(st) || WaitStoppably(fd);
 }
 
 // `path` could not be looked at because it is a link that leads to nothing or
@@ -76,7 +86,15 @@ bool IsBrokenLink(const char* path)
     return broken;
 }
 
-OutputOpen TakeStandardOutput(const FileIdentity& image, OutputFile* output)
+void LookAtPath(const char* path, OutputFacts* facts)
+{
+    struct stat st;
+    facts->exists = stat(path, &st) == 0;
+    facts->brokenLink = !facts->exists && IsBrokenLink(path);
+    if (facts->exists) TakeFacts(st, IdentityOfPath(path, st), facts);
+}
+
+OutputVerdict TakeStandardOutput(bool replace, const FileIdentity& image, OutputFile* output)
 {
     if (WasLeftClosed(STDOUT_FILENO)) {
         errno = EBADF;
@@ -84,21 +102,24 @@ OutputOpen TakeStandardOutput(const FileIdentity& image, OutputFile* output)
     }
     struct stat st;
     if (fstat(STDOUT_FILENO, &st) != 0) return OutputFailed;
-    OutputOpen refusal = RefusalFor(CompareFiles(IdentityOf(STDOUT_FILENO, st), image));
-    if (refusal != OutputOpened) return refusal;
-    if (!ReadyForStop(STDOUT_FILENO, st)) return OutputFailed;
-    // The shell has opened it as it was told to: it is neither replaced nor
-    // removed here. Opened to append (>>), its position stays where it was
-    // opened until the first write lands at the end.
+    OutputFacts facts = {};
+    facts.standardStream = true;
+    facts.exists = true;
+    TakeFacts(st, IdentityOf(STDOUT_FILENO, st), &facts);
+    OutputVerdict verdict = DecideOutput(facts, replace, image).verdict;
+    if (verdict != OutputAccepted) return verdict;
+    if (!MakeWaitsStoppable(STDOUT_FILENO, st)) return OutputFailed;
+    // Opened to append (>>), its position stays where it was opened until
+    // the first write lands at the end.
     off_t at = lseek(STDOUT_FILENO, 0, SEEK_CUR);
     int flags = fcntl(STDOUT_FILENO, F_GETFL);
     if (at >= 0 && flags != -1 && (flags & O_APPEND) != 0 && S_ISREG(st.st_mode)) at = st.st_size;
     output->file = STDOUT_FILENO;
-    output->counts = HoldsData(st) && at >= 0;
+    output->positionTellsWritten = facts.fileOrDisk && at >= 0;
     output->start = at >= 0 ? static_cast<std::int64_t>(at) : 0;
     output->created = false;
-    output->emptyFirst = false;
-    return OutputOpened;
+    output->emptyOnceVideoFound = false;
+    return OutputAccepted;
 }
 
 }  // namespace
@@ -125,7 +146,7 @@ bool OpenImage(const char* path, ImageFile* image)
     // standard input is read on from where it stands.
     off_t at = lseek(fd, 0, SEEK_CUR);
     off_t end = at >= 0 ? lseek(fd, 0, SEEK_END) : -1;
-    if ((end >= 0 && lseek(fd, at, SEEK_SET) != at) || !ReadyForStop(fd, st)) {
+    if ((end >= 0 && lseek(fd, at, SEEK_SET) != at) || !MakeWaitsStoppable(fd, st)) {
         CloseKeepingError(fd);
         return false;
     }
@@ -135,66 +156,51 @@ bool OpenImage(const char* path, ImageFile* image)
     return true;
 }
 
-OutputOpen OpenOutput(const char* path, bool replace, const FileIdentity& image, OutputFile* output)
+OutputVerdict OpenOutput(const char* path, bool replace, const FileIdentity& image, OutputFile* output)
 {
-    if (IsStandardStream(path)) return TakeStandardOutput(image, output);
+    if (IsStandardStream(path)) return TakeStandardOutput(replace, image, output);
 
-    // The path is looked at first, so that the image and an existing file are
-    // told apart from a file that merely cannot be opened for writing.
-    struct stat st;
-    bool exists = stat(path, &st) == 0;
-    if (!exists && IsBrokenLink(path)) return OutputBrokenLink;
-    if (exists) {
-        OutputOpen refusal = RefusalFor(CompareFiles(IdentityOfPath(path, st), image));
-        if (refusal != OutputOpened) return refusal;
-    }
-    if (exists && HoldsData(st) && !replace) return OutputExists;
+    OutputFacts facts = {};
+    LookAtPath(path, &facts);
+    OutputDecision decision = DecideOutput(facts, replace, image);
+    if (decision.verdict != OutputAccepted) return decision.verdict;
 
-    // Nothing is emptied at the open, nor before there is video to write; the
-    // descriptor is checked again first, so that a path changed in the
-    // meantime cannot lead to the image.
-    int fd = exists ? open(path, O_WRONLY | O_CLOEXEC)
-                    : open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Nothing is emptied at the open, nor before there is video to write.
+    int fd = decision.create ? open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)
+                             : open(path, O_WRONLY | O_CLOEXEC);
+    // EEXIST: another program made a file there since the look.
     if (fd < 0) return errno == EEXIST ? OutputExists : OutputFailed;
+    // Judged again on what was opened: a path changed since the look
+    // cannot lead to the image.
+    struct stat st;
     if (fstat(fd, &st) != 0) {
         CloseKeepingError(fd);
         return OutputFailed;
     }
-    OutputOpen refusal = RefusalFor(CompareFiles(IdentityOf(fd, st), image));
-    if (refusal != OutputOpened) {
+    TakeFacts(st, IdentityOf(fd, st), &facts);
+    decision = DecideOutput(facts, replace, image);
+    if (decision.verdict != OutputAccepted) {
         close(fd);
-        return refusal;
+        return decision.verdict;
     }
-    if (exists && HoldsData(st) && !replace) {
-        close(fd);
-        return OutputExists;
-    }
-    if (!ReadyForStop(fd, st)) {
+    if (!MakeWaitsStoppable(fd, st)) {
         CloseKeepingError(fd);
         return OutputFailed;
     }
     output->file = fd;
-    output->counts = HoldsData(st);
+    output->positionTellsWritten = facts.fileOrDisk;
     output->start = 0;
-    output->created = !exists;
-    output->emptyFirst = exists && S_ISREG(st.st_mode);
-    return OutputOpened;
+    output->created = decision.create;
+    output->emptyOnceVideoFound = decision.emptyOnceVideoFound;
+    return OutputAccepted;
 }
 
 bool EmptyOutput(const char* path, const OutputFile& output)
 {
-    // Emptied through a descriptor of its own, closed while the file is still
-    // empty: ext4 writes back the whole of a file emptied by truncation when
-    // the descriptor that emptied it is closed, and the copy's close (the
-    // program's exit) would wait for that. If the path no longer leads to the
-    // file opened, the copy's own descriptor empties it.
     int fd = static_cast<int>(output.file);
-    struct stat ours;
-    struct stat other;
     int emptier = open(path, O_WRONLY | O_CLOEXEC);
     if (emptier >= 0) {
-        bool same = fstat(fd, &ours) == 0 && fstat(emptier, &other) == 0 && SameInode(ours, other);
-        bool emptied = same && ftruncate(emptier, 0) == 0;
+        bool emptied = SameOpenFile(fd, emptier) && ftruncate(emptier, 0) == 0;
         CloseKeepingError(emptier);
         if (emptied) return true;
     }
@@ -203,8 +209,7 @@ bool EmptyOutput(const char* path, const OutputFile& output)
 
 std::int64_t CurrentOffset(BlockFile file)
 {
-    // A seek by 0 from the current place only reads the position: safe while
-    // the copier's thread reads or writes the same descriptor.
+    // A seek by 0 from the current place only reads the position.
     off_t at = lseek(static_cast<int>(file), 0, SEEK_CUR);
     return at >= 0 ? static_cast<std::int64_t>(at) : -1;
 }
@@ -219,14 +224,17 @@ CreatedFileFate RemoveCreatedFile(const char* path, const OutputFile& output)
     // The run's descriptor is still open, so the file's inode cannot have
     // gone to another file meanwhile. POSIX removes only by path: a file put
     // there between the look and the unlink would go instead.
+    int fd = static_cast<int>(output.file);
     struct stat ours;
     struct stat there;
-    if (lstat(path, &there) != 0 || fstat(static_cast<int>(output.file), &ours) != 0) {
-        return errno == ENOENT ? CreatedFileGone : CreatedFileStuck;
+    if (lstat(path, &there) != 0 || fstat(fd, &ours) != 0) {
+        return errno == ENOENT ? CreatedFileGone : CreatedFileNotRemoved;
     }
-    if (!SameInode(ours, there) || ours.st_size != 0) return CreatedFileTaken;
+    if (CompareFiles(IdentityOf(fd, ours), IdentityOf(-1, there)) != SameFile || ours.st_size != 0) {
+        return CreatedFileChanged;
+    }
     if (unlink(path) == 0) return CreatedFileRemoved;
-    return errno == ENOENT ? CreatedFileGone : CreatedFileStuck;
+    return errno == ENOENT ? CreatedFileGone : CreatedFileNotRemoved;
 }
 
 void ClearSystemError()

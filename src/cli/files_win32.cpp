@@ -1,5 +1,6 @@
-// The extraction's files on Win32 handles. Paths are UTF-8 (see arguments.h)
-// and are opened through the wide functions.
+// The extraction's files on Win32 handles: the facts for the output's rules,
+// and the opens they call for. Paths are UTF-8 (see arguments.h) and are
+// opened through the wide functions.
 #include "files.h"
 
 #include <windows.h>
@@ -17,7 +18,7 @@ FileIdentity IdentityOf(HANDLE handle)
 {
     FileIdentity identity = {};
     if (GetFileType(handle) != FILE_TYPE_DISK) return identity;
-    identity.file.present = true;
+    identity.file.identified = true;
     IO_STATUS_BLOCK status;
     FILE_INTERNAL_INFORMATION internal;
     if (NtQueryInformationFile(handle, &status, &internal, sizeof internal, FileInternalInformation) >= 0) {
@@ -43,13 +44,59 @@ bool IsPlainFile(HANDLE handle)
            (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-// A file or a disk, what a mistyped path could lose: replaced only with --force.
 // A disk has no file information, so a directory is told by the path's attributes.
-bool HoldsData(HANDLE handle, const wchar_t* path)
+bool IsFileOrDisk(HANDLE handle, const wchar_t* path)
 {
     DWORD attributes = GetFileAttributesW(path);
     return GetFileType(handle) == FILE_TYPE_DISK &&
            (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0);
+}
+
+bool SameOpenFile(HANDLE a, HANDLE b)
+{
+    return CompareFiles(IdentityOf(a), IdentityOf(b)) == SameFile;
+}
+
+void TakeFacts(HANDLE handle, const wchar_t* path, OutputFacts* facts)
+{
+    facts->fileOrDisk = IsFileOrDisk(handle, path);
+    facts->regularFile = IsPlainFile(handle);
+    facts->identity = IdentityOf(handle);
+}
+
+// A query-only open: it changes nothing and is not stopped by the image's
+// handle, so the image is recognised by its identity rather than refused as
+// a file in use. INVALID_HANDLE_VALUE when nothing opens there.
+HANDLE OpenForQuery(const wchar_t* path)
+{
+    return CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, NULL);
+}
+
+OutputVerdict TakeStandardOutput(bool replace, const FileIdentity& image, OutputFile* output)
+{
+    // Handles carry bytes as they are: no text translation on the way.
+    HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (handle == NULL) SetLastError(ERROR_INVALID_HANDLE);
+    if (handle == NULL || handle == INVALID_HANDLE_VALUE) return OutputFailed;
+    OutputFacts facts = {};
+    facts.standardStream = true;
+    facts.exists = true;
+    facts.identity = IdentityOf(handle);
+    OutputVerdict verdict = DecideOutput(facts, replace, image).verdict;
+    if (verdict != OutputAccepted) return verdict;
+    output->file = reinterpret_cast<BlockFile>(handle);
+    // A host shell's >> (under Wine) leaves the position at 0 until the
+    // first write lands at the end, and the handle does not tell that it
+    // appends: the position counts only where it stands at or past the
+    // end, where an appending write lands too.
+    std::int64_t at = GetFileType(handle) == FILE_TYPE_DISK ? CurrentOffset(output->file) : -1;
+    LARGE_INTEGER size;
+    output->positionTellsWritten = at >= 0 && GetFileSizeEx(handle, &size) && at >= size.QuadPart;
+    output->start = output->positionTellsWritten ? at : 0;
+    output->created = false;
+    output->emptyOnceVideoFound = false;
+    return OutputAccepted;
 }
 
 }  // namespace
@@ -71,85 +118,61 @@ bool OpenImage(const char* path, ImageFile* image)
     return true;
 }
 
-OutputOpen OpenOutput(const char* path, bool replace, const FileIdentity& image, OutputFile* output)
+OutputVerdict OpenOutput(const char* path, bool replace, const FileIdentity& image, OutputFile* output)
 {
-    if (IsStandardStream(path)) {
-        // Handles carry bytes as they are: no text translation on the way.
-        HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
-        if (handle == NULL) SetLastError(ERROR_INVALID_HANDLE);
-        if (handle == NULL || handle == INVALID_HANDLE_VALUE) return OutputFailed;
-        OutputOpen refusal = RefusalFor(CompareFiles(IdentityOf(handle), image));
-        if (refusal != OutputOpened) return refusal;
-        output->file = reinterpret_cast<BlockFile>(handle);
-        // A host shell's >> (under Wine) leaves the position at 0 until the
-        // first write lands at the end, and the handle does not tell that it
-        // appends: the position counts only where it stands at or past the
-        // end, where an appending write lands too.
-        std::int64_t at = GetFileType(handle) == FILE_TYPE_DISK ? CurrentOffset(output->file) : -1;
-        LARGE_INTEGER size;
-        output->counts = at >= 0 && GetFileSizeEx(handle, &size) && at >= size.QuadPart;
-        output->start = output->counts ? at : 0;
-        output->created = false;
-        output->emptyFirst = false;
-        return OutputOpened;
-    }
+    if (IsStandardStream(path)) return TakeStandardOutput(replace, image, output);
 
     std::wstring widePath = WideFromNarrow(path, CP_UTF8);
-    // A query-only open: it changes nothing and is not stopped by the image's
-    // handle, so the image is recognised by its identity rather than refused
-    // as a file in use.
-    HANDLE probe = CreateFileW(widePath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               NULL, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+    OutputFacts facts = {};
+    HANDLE probe = OpenForQuery(widePath.c_str());
     DWORD probeError = GetLastError();
-    bool exists = probe != INVALID_HANDLE_VALUE;
-    bool holdsData = true;
-    bool plainFile = true;
-    if (exists) {
-        OutputOpen refusal = RefusalFor(CompareFiles(IdentityOf(probe), image));
-        holdsData = HoldsData(probe, widePath.c_str());
-        plainFile = IsPlainFile(probe);
+    facts.exists = probe != INVALID_HANDLE_VALUE;
+    if (facts.exists) {
+        TakeFacts(probe, widePath.c_str(), &facts);
         CloseHandle(probe);
-        if (refusal != OutputOpened) return refusal;
-        if (holdsData && !replace) return OutputExists;
     }
+    OutputDecision decision = DecideOutput(facts, replace, image);
+    if (decision.verdict != OutputAccepted) return decision.verdict;
+
     // Nothing is emptied at the open, nor before there is video to write. The
     // image's handle shares no writing, so even a path changed since the
-    // probe cannot open it here. A file to be replaced shares writing with
+    // look cannot open it here. A file to be replaced shares writing with
     // the second handle that EmptyOutput opens. A file made here can be
     // removed through this handle (RemoveCreatedFile).
-    bool emptyFirst = exists && plainFile;
-    DWORD sharing = emptyFirst ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
-    HANDLE handle = CreateFileW(widePath.c_str(), exists ? GENERIC_WRITE : GENERIC_WRITE | DELETE, sharing,
-                                NULL, exists ? OPEN_EXISTING : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+    DWORD sharing = decision.emptyOnceVideoFound ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
+    HANDLE handle = CreateFileW(widePath.c_str(), decision.create ? GENERIC_WRITE | DELETE : GENERIC_WRITE,
+                                sharing, NULL, decision.create ? CREATE_NEW : OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, NULL);
     if (handle == INVALID_HANDLE_VALUE) {
         if (GetLastError() != ERROR_FILE_EXISTS) return OutputFailed;
         // Not there to open, yet there to create: a link that leads nowhere.
+        facts.brokenLink = true;
         SetLastError(probeError);
-        return OutputBrokenLink;
+        return DecideOutput(facts, replace, image).verdict;
+    }
+    TakeFacts(handle, widePath.c_str(), &facts);
+    decision = DecideOutput(facts, replace, image);
+    if (decision.verdict != OutputAccepted) {
+        CloseHandle(handle);
+        return decision.verdict;
     }
     output->file = reinterpret_cast<BlockFile>(handle);
-    output->counts = holdsData;
+    output->positionTellsWritten = facts.fileOrDisk;
     output->start = 0;
-    output->created = !exists;
-    output->emptyFirst = emptyFirst;
-    return OutputOpened;
+    output->created = decision.create;
+    output->emptyOnceVideoFound = decision.emptyOnceVideoFound;
+    return OutputAccepted;
 }
 
 bool EmptyOutput(const char* path, const OutputFile& output)
 {
-    // Emptied through a handle of its own, closed while the file is still
-    // empty: under Wine on ext4 the whole of a file emptied by truncation is
-    // written back when the handle that emptied it is closed, and the copy's
-    // close (the program's exit) would wait for that, holding up every Wine
-    // program meanwhile. Nothing has been written yet, so both handles stand
-    // at the file's start. If the path no longer leads to the file opened,
-    // the copy's own handle empties it.
+    // Nothing has been written yet, so both handles stand at the file's start.
     HANDLE ours = reinterpret_cast<HANDLE>(output.file);
     HANDLE emptier = CreateFileW(WideFromNarrow(path, CP_UTF8).c_str(), GENERIC_WRITE,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, NULL);
     if (emptier != INVALID_HANDLE_VALUE) {
-        bool emptied = CompareFiles(IdentityOf(emptier), IdentityOf(ours)) == SameFile && SetEndOfFile(emptier);
+        bool emptied = SameOpenFile(emptier, ours) && SetEndOfFile(emptier);
         CloseHandle(emptier);
         if (emptied) return true;
     }
@@ -179,12 +202,10 @@ CreatedFileFate RemoveCreatedFile(const char* path, const OutputFile& output)
     // is still the one at the path, and empty; under Wine a host program may
     // have written to it or put another file there.
     HANDLE ours = reinterpret_cast<HANDLE>(output.file);
-    HANDLE probe = CreateFileW(WideFromNarrow(path, CP_UTF8).c_str(), 0,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL, OPEN_EXISTING,
-                               FILE_FLAG_BACKUP_SEMANTICS, NULL);
+    HANDLE probe = OpenForQuery(WideFromNarrow(path, CP_UTF8).c_str());
     if (probe == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? CreatedFileGone : CreatedFileStuck;
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? CreatedFileGone : CreatedFileNotRemoved;
     }
     // What is removed is the handle's own file in any case: a volume untold
     // (Wine on a tmpfs) leaves the number to tell whether the path still
@@ -192,15 +213,15 @@ CreatedFileFate RemoveCreatedFile(const char* path, const OutputFile& output)
     bool same = CompareFiles(IdentityOf(probe), IdentityOf(ours)) != DifferentFiles;
     CloseHandle(probe);
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(ours, &size)) return CreatedFileStuck;
-    if (!same || size.QuadPart != 0) return CreatedFileTaken;
+    if (!GetFileSizeEx(ours, &size)) return CreatedFileNotRemoved;
+    if (!same || size.QuadPart != 0) return CreatedFileChanged;
     // Removed by the handle rather than by the path, as the handle closes.
     IO_STATUS_BLOCK status;
     FILE_DISPOSITION_INFORMATION disposition = {TRUE};
     NTSTATUS result = NtSetInformationFile(ours, &status, &disposition, sizeof disposition, FileDispositionInformation);
     if (result >= 0) return CreatedFileRemoved;
     SetLastError(RtlNtStatusToDosError(result));
-    return CreatedFileStuck;
+    return CreatedFileNotRemoved;
 }
 
 void ClearSystemError()

@@ -1,0 +1,37 @@
+// Whether the output may be written, and how it is to be opened: the rules
+// for an existing file, the image itself and broken links, for every
+// platform. The platform files only gather the facts and open as told.
+#pragma once
+
+#include "file_identity.h"
+
+// What the platform tells of the output: of its path before the open, or of
+// the open file afterwards.
+struct OutputFacts {
+    bool standardStream;  // "-": standard output, opened by the caller as it chose
+    bool exists;          // the path leads to something that opens
+    bool brokenLink;      // a link that leads nowhere or round in a circle
+    bool fileOrDisk;      // a regular file or a disk: what a mistyped path could lose
+    bool regularFile;     // a file that can be emptied
+    FileIdentity identity;
+};
+
+enum OutputVerdict {
+    OutputAccepted,
+    OutputExists,      // a regular file or a disk is there and replacing it was not asked for
+    OutputIsImage,     // the path leads to the image itself
+    OutputMaybeImage,  // the system does not tell whether it is the image: refused all the same
+    OutputBrokenLink,  // a link that leads nowhere or round in a circle
+    OutputFailed,      // the platform refused; LastSystemError() tells why
+};
+
+struct OutputDecision {
+    OutputVerdict verdict;
+    bool create;               // nothing is there: made anew, exclusively
+    bool emptyOnceVideoFound;  // an existing regular file, replaced: left as it is until there is video
+};
+
+// `replace` is --force. Nothing that the decision refuses has been changed.
+// Made again from the facts of the open file, it must still accept: a path
+// changed between the look and the open cannot lead to the image.
+OutputDecision DecideOutput(const OutputFacts& facts, bool replace, const FileIdentity& image);
