@@ -5,24 +5,17 @@
 
 enum Stream { StandardOutput, StandardError };
 
-// Once at start-up: takes what the environment says about the terminal's text.
-// On POSIX it also opens /dev/null on a standard descriptor that was left
-// closed, so that no file of the run is opened on it and gets the messages,
-// and has a write to a pipe whose reader has gone fail rather than SIGPIPE
-// end the program.
-void SetUpConsole();
+// `literal` is one of the program's own texts, in the build's character set.
+// False when the text could not all be written, also to a stream that the
+// caller left closed; LastSystemError() (files.h) tells why.
+bool PutLiteral(Stream stream, const char* literal);
 
-// `text` is in the build's character set (the program's literals). False when
-// the text could not all be written, also to a stream that the caller left
-// closed; LastSystemError() (files.h) tells why.
-bool PutText(Stream stream, const char* text);
-
-// `name` is one of the program's own strings: a path from the command line or
-// a system error text (see arguments.h).
-bool PutName(Stream stream, const char* name);
+// `text` is a string that the program came by as it ran, in its run-time
+// form (see arguments.h): a path from the command line or a system error text.
+bool PutRuntimeText(Stream stream, const char* text);
 
 // True when the stream goes to a terminal (a console on Windows).
 bool IsTerminal(Stream stream);
 
-// How many characters `text` (build character set) takes on the terminal.
-std::size_t CharacterCount(const char* text);
+// How many characters `literal` (build character set) takes on the terminal.
+std::size_t CharacterCount(const char* literal);

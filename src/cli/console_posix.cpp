@@ -3,12 +3,10 @@
 #include "console.h"
 
 #include <cerrno>
-#include <clocale>
-#include <csignal>
 #include <cstring>
-#include <langinfo.h>
 #include <unistd.h>
 
+#include "block_io.h"
 #include "closed_descriptors_posix.h"
 
 namespace {
@@ -21,43 +19,20 @@ bool PutBytes(Stream stream, const char* bytes)
         errno = EBADF;
         return false;
     }
-    std::size_t left = std::strlen(bytes);
-    while (left > 0) {
-        ssize_t put = write(fd, bytes, left);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        bytes += put;
-        left -= static_cast<std::size_t>(put);
-    }
-    return true;
+    return WriteBlock(fd, reinterpret_cast<const unsigned char*>(bytes),
+                      static_cast<std::uint32_t>(std::strlen(bytes)));
 }
 
 }  // namespace
 
-void SetUpConsole()
+bool PutLiteral(Stream stream, const char* literal)
 {
-    OpenClosedStandardDescriptors();
-    // A reader that goes away (`| head`) makes a write fail with EPIPE, which
-    // is reported for the video and dropped for a message, rather than end
-    // the program before it has tidied up.
-    std::signal(SIGPIPE, SIG_IGN);
-    // System error texts follow the user's language only where they come out
-    // in UTF-8 like the rest; elsewhere they stay in English.
-    if (std::setlocale(LC_CTYPE, "") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
-        std::setlocale(LC_MESSAGES, "");
-    } else {
-        std::setlocale(LC_CTYPE, "C");
-    }
+    return PutBytes(stream, literal);
 }
 
-bool PutText(Stream stream, const char* text)
+bool PutRuntimeText(Stream stream, const char* text)
 {
     return PutBytes(stream, text);
-}
-
-bool PutName(Stream stream, const char* name)
-{
-    return PutBytes(stream, name);
 }
 
 bool IsTerminal(Stream stream)
@@ -65,11 +40,11 @@ bool IsTerminal(Stream stream)
     return isatty(stream == StandardOutput ? STDOUT_FILENO : STDERR_FILENO) == 1;
 }
 
-std::size_t CharacterCount(const char* text)
+std::size_t CharacterCount(const char* literal)
 {
     // Every UTF-8 character has exactly one byte that is not a continuation byte.
     std::size_t count = 0;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(literal); *p != 0; ++p) {
         if ((*p & 0xC0) != 0x80) ++count;
     }
     return count;

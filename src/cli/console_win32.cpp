@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "block_io.h"
 #include "wide_text_win32.h"
 
 namespace {
@@ -36,31 +37,20 @@ bool PutWide(Stream stream, const std::wstring& text)
         return WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &done, NULL) != FALSE;
     }
     std::string bytes = NarrowFromWide(text.c_str(), CP_UTF8);
-    const char* p = bytes.data();
-    DWORD left = static_cast<DWORD>(bytes.size());
-    while (left > 0) {
-        DWORD put = 0;
-        if (!WriteFile(handle, p, left, &put, NULL) || put == 0) return false;
-        p += put;
-        left -= put;
-    }
-    return true;
+    return WriteBlock(reinterpret_cast<BlockFile>(handle), reinterpret_cast<const unsigned char*>(bytes.data()),
+                      static_cast<std::uint32_t>(bytes.size()));
 }
 
 }  // namespace
 
-void SetUpConsole()
+bool PutLiteral(Stream stream, const char* literal)
 {
+    return PutWide(stream, WideFromNarrow(literal, BUILD_CODE_PAGE));
 }
 
-bool PutText(Stream stream, const char* text)
+bool PutRuntimeText(Stream stream, const char* text)
 {
-    return PutWide(stream, WideFromNarrow(text, BUILD_CODE_PAGE));
-}
-
-bool PutName(Stream stream, const char* name)
-{
-    return PutWide(stream, WideFromNarrow(name, CP_UTF8));
+    return PutWide(stream, WideFromNarrow(text, CP_UTF8));
 }
 
 bool IsTerminal(Stream stream)
@@ -68,8 +58,8 @@ bool IsTerminal(Stream stream)
     return IsConsole(StreamHandle(stream));
 }
 
-std::size_t CharacterCount(const char* text)
+std::size_t CharacterCount(const char* literal)
 {
     // Windows-1251 has one byte per character.
-    return std::strlen(text);
+    return std::strlen(literal);
 }

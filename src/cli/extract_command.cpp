@@ -3,6 +3,7 @@
 #include "extract_command.h"
 
 #include <atomic>
+#include <string>
 
 #include "block_copier.h"
 #include "cli_texts.h"
@@ -18,38 +19,35 @@ namespace {
 
 unsigned char block[BLOCK_SIZE];
 std::atomic<bool> stopRequested(false);
-ProgressMeter meter;
 
-ExitCode OutputRefused(OutputOpen opened, int error, const Options& options)
+ExitCode OutputRefused(OutputVerdict verdict, int error, const Options& options)
 {
     const char* videoPath = options.videoPath.c_str();
-    switch (opened) {
+    switch (verdict) {
     case OutputExists:
         Report(videoPath, TEXT_OUTPUT_EXISTS, 0);
         break;
     case OutputIsImage:
     case OutputMaybeImage:
-        // Where the system cannot tell the two apart, the output is refused
-        // all the same: better a run refused than an image overwritten.
         StartMessage(videoPath);
-        PutText(StandardError, opened == OutputIsImage ? TEXT_OUTPUT_IS_IMAGE : TEXT_OUTPUT_MAYBE_IMAGE);
-        PutText(StandardError, " ");
+        PutLiteral(StandardError, verdict == OutputIsImage ? TEXT_OUTPUT_IS_IMAGE : TEXT_OUTPUT_MAYBE_IMAGE);
+        PutLiteral(StandardError, " ");
         PutQuotedPath(options.imagePath.c_str());
-        if (opened == OutputMaybeImage) {
-            PutText(StandardError, " ");
-            PutText(StandardError, TEXT_CANNOT_TELL);
+        if (verdict == OutputMaybeImage) {
+            PutLiteral(StandardError, " ");
+            PutLiteral(StandardError, TEXT_CANNOT_TELL);
         }
-        PutText(StandardError, "; ");
-        PutText(StandardError, TEXT_NOTHING_CHANGED);
+        PutLiteral(StandardError, "; ");
+        PutLiteral(StandardError, TEXT_NOTHING_CHANGED);
         EndMessage();
         break;
     case OutputBrokenLink:
         // No advice to use -f: it would not help.
         StartMessage(videoPath);
-        PutText(StandardError, TEXT_BROKEN_LINK);
+        PutLiteral(StandardError, TEXT_BROKEN_LINK);
         PutReason(error);
-        PutText(StandardError, "; ");
-        PutText(StandardError, TEXT_NOTHING_CHANGED);
+        PutLiteral(StandardError, "; ");
+        PutLiteral(StandardError, TEXT_NOTHING_CHANGED);
         EndMessage();
         break;
     default:
@@ -78,7 +76,7 @@ ExtractResult SearchAndCopy(const ImageFile& image, const OutputFile& video, con
     if (!FindVideo(image.file, block, &delivered, stopRequested, &ended)) return ended;
     if (stopRequested.load()) return Stopped;
     *copying = true;
-    if (video.emptyFirst && !EmptyOutput(videoPath, video)) return WriteFailed;
+    if (video.emptyOnceVideoFound && !EmptyOutput(videoPath, video)) return WriteFailed;
     return CopyVideo(image.file, video.file, block, delivered, stopRequested);
 }
 
@@ -86,11 +84,8 @@ ExtractResult SearchAndCopy(const ImageFile& image, const OutputFile& video, con
 void ReportKept(const char* videoPath, std::int64_t written)
 {
     if (written < 0) return;
-    StartMessage(videoPath);
-    PutText(StandardError, TEXT_OUTPUT_HOLDS);
-    PutText(StandardError, " ");
-    PutText(StandardError, FormatCount(static_cast<std::uint64_t>(written)).c_str());
-    EndMessage();
+    std::string text = std::string(TEXT_BYTES_WRITTEN) + " " + FormatCount(static_cast<std::uint64_t>(written));
+    Report(videoPath, text.c_str(), 0);
 }
 
 // What became of the empty file that this run made; nothing to say when it is gone.
@@ -98,8 +93,8 @@ void ReportCreatedFile(const char* videoPath, CreatedFileFate fate, int error)
 {
     switch (fate) {
     case CreatedFileRemoved: Report(videoPath, TEXT_EMPTY_OUTPUT_REMOVED, 0); break;
-    case CreatedFileTaken: Report(videoPath, TEXT_OUTPUT_TAKEN, 0); break;
-    case CreatedFileStuck: Report(videoPath, TEXT_EMPTY_OUTPUT_STUCK, error); break;
+    case CreatedFileChanged: Report(videoPath, TEXT_OUTPUT_CHANGED_MEANWHILE, 0); break;
+    case CreatedFileNotRemoved: Report(videoPath, TEXT_EMPTY_OUTPUT_NOT_REMOVED, error); break;
     case CreatedFileGone: break;
     }
 }
@@ -120,24 +115,23 @@ ExitCode RunExtraction(const Options& options)
         return ExitImageOpenFailed;
     }
     OutputFile video;
-    OutputOpen opened = OpenOutput(videoPath, options.force, image.identity, &video);
-    if (opened != OutputOpened) {
+    OutputVerdict verdict = OpenOutput(videoPath, options.force, image.identity, &video);
+    if (verdict != OutputAccepted) {
         int error = LastSystemError();
         CloseFile(image.file);
         if (stopRequested.load()) return StoppedAtOpen(videoPath);
-        return OutputRefused(opened, error, options);
+        return OutputRefused(verdict, error, options);
     }
 
-    if (!options.quiet) StartProgress(&meter, image, video);
+    if (!options.quiet) StartProgress(image, video);
     ClearSystemError();
     bool copying = false;
     ExtractResult result = SearchAndCopy(image, video, videoPath, &copying);
     // The failed call's error, taken before anything else can change it.
     int error = LastSystemError();
-    if (!options.quiet) FinishProgress(&meter);
+    if (!options.quiet) FinishProgress();
 
-    std::int64_t at = video.counts ? CurrentOffset(video.file) : -1;
-    std::int64_t written = at >= 0 ? at - video.start : -1;
+    std::int64_t written = BytesWritten(video);
     // A file that this run made and put nothing in goes again, while it is
     // still the run's own: another program may have taken it meanwhile.
     bool triedRemoval = video.created && written == 0;
@@ -176,7 +170,7 @@ ExitCode RunExtraction(const Options& options)
         ReportCreatedFile(videoPath, fate, removalError);
     } else if (!copying) {
         // A file or a disk that was there before; a pipe or a device has nothing to tell.
-        if (video.counts) Report(videoPath, TEXT_OUTPUT_UNCHANGED, 0);
+        if (video.positionTellsWritten) Report(videoPath, TEXT_OUTPUT_UNCHANGED, 0);
     } else {
         ReportKept(videoPath, written);
     }

@@ -49,9 +49,6 @@ void CatchInterrupts(std::atomic<bool>* stopRequested)
     // A terminal closed or an ssh session lost: a stop like any other, so
     // that the run still tidies up. SIGQUIT keeps its core dump.
     Catch(SIGHUP);
-    // Past the file size limit a write then fails with EFBIG, which is
-    // reported, rather than the signal ending the program without a word.
-    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 ExitCode StopExitCode()

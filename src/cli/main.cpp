@@ -5,11 +5,11 @@
 #include "arguments.h"
 #include "cli_texts.h"
 #include "console.h"
-#include "dll_search.h"
 #include "exit_codes.h"
 #include "extract_command.h"
 #include "files.h"
 #include "options.h"
+#include "process_setup.h"
 #include "program.h"
 #include "report.h"
 #include "texts.h"
@@ -20,7 +20,7 @@ namespace {
 int PrintAnswer(const char* text)
 {
     ClearSystemError();
-    if (PutText(StandardOutput, text)) return 0;
+    if (PutLiteral(StandardOutput, text)) return 0;
     Report(nullptr, messageTexts[MSG_WRITE_FAILED], LastSystemError());
     return ExitWriteFailed;
 }
@@ -29,20 +29,15 @@ int PrintAnswer(const char* text)
 
 int main(int argc, char** argv)
 {
-    NarrowDllSearch();
-    SetUpConsole();
+    SetUpProcess();
     std::vector<std::string> args = ProgramArguments(argc, argv);
 
     Options options;
     const char* problem = nullptr;
     std::string culprit;
     if (!ParseOptions(args, &options, &problem, &culprit)) {
-        StartMessage(culprit.empty() ? nullptr : culprit.c_str());
-        PutText(StandardError, problem);
-        EndMessage();
-        StartMessage(nullptr);
-        PutText(StandardError, TEXT_SEE_HELP);
-        EndMessage();
+        Report(culprit.empty() ? nullptr : culprit.c_str(), problem, 0);
+        Report(nullptr, TEXT_SEE_HELP, 0);
         return ExitUsage;
     }
     if (options.help) return PrintAnswer(TEXT_HELP);

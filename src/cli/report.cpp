@@ -9,37 +9,37 @@
 
 void StartMessage(const char* path)
 {
-    PutText(StandardError, CLI_NAME);
-    PutText(StandardError, ": ");
+    PutLiteral(StandardError, CLI_NAME);
+    PutLiteral(StandardError, ": ");
     if (path == nullptr) return;
     PutQuotedPath(path);
-    PutText(StandardError, ": ");
+    PutLiteral(StandardError, ": ");
 }
 
 void PutQuotedPath(const char* path)
 {
-    PutText(StandardError, "«");
-    PutName(StandardError, path);
-    PutText(StandardError, "»");
+    PutLiteral(StandardError, "«");
+    PutRuntimeText(StandardError, path);
+    PutLiteral(StandardError, "»");
 }
 
 void EndMessage()
 {
-    PutText(StandardError, "\n");
+    PutLiteral(StandardError, "\n");
 }
 
 void PutReason(int systemError)
 {
     if (systemError == 0) return;
-    PutText(StandardError, " (");
-    PutName(StandardError, SystemErrorText(systemError).c_str());
-    PutText(StandardError, ")");
+    PutLiteral(StandardError, " (");
+    PutRuntimeText(StandardError, SystemErrorText(systemError).c_str());
+    PutLiteral(StandardError, ")");
 }
 
 void Report(const char* path, const char* text, int systemError)
 {
     StartMessage(path);
-    PutText(StandardError, text);
+    PutLiteral(StandardError, text);
     PutReason(systemError);
     EndMessage();
 }

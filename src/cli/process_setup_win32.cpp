@@ -1,0 +1,9 @@
+// SetUpProcess on Windows.
+#include "process_setup.h"
+
+#include "dll_search.h"
+
+void SetUpProcess()
+{
+    NarrowDllSearch();
+}
