@@ -12,12 +12,10 @@
 #include "image_builder.h"
 #include "job_window.h"
 #include "test_files.h"
+#include "window_texts.h"
 
 namespace {
 
-const char START[] = "Старт !";
-const char STOP[] = "Стоп";
-const char TITLE[] = "Kelto v0.2";
 
 void SetPaths(const char* image, const char* video)
 {
@@ -70,11 +68,11 @@ TEST_F(JobTest, ExtractsWithLabelsAndNoBox)
     std::remove("job_road.vob");
     SetPaths("job_road.nrg", "job_road.vob");
 
-    EXPECT_EQ(START, StartLabel());
+    EXPECT_EQ(START_LABEL, StartLabel());
     ToggleExtraction();
-    EXPECT_EQ(STOP, StartLabel());
+    EXPECT_EQ(STOP_LABEL, StartLabel());
     ASSERT_TRUE(PumpUntil(JobIdle, 30000));
-    EXPECT_EQ(START, StartLabel());
+    EXPECT_EQ(START_LABEL, StartLabel());
     EXPECT_TRUE(TailFrom(image, 3 * 2048) == ReadWholeFile("job_road.vob"));
     PumpFor(50);
     EXPECT_TRUE(TakeSeenBoxes().empty()) << "success is announced by the sound alone";
@@ -94,15 +92,15 @@ struct FailureCase {
 };
 
 const FailureCase kFailures[] = {
-    {"missing image", "job_missing.nrg", "job_f1.vob", "Ошибка открытия файла для чтения!", false},
+    {"missing image", "job_missing.nrg", "job_f1.vob", MSG_READ_OPEN_FAILED, false},
     {"output folder missing", "job_good.nrg", "job_no_such_dir\\out.vob",
-     "Ошибка открытия файла для записи!", false},
-    {"output is the image", "job_good.nrg", "job_good.nrg", "Ошибка открытия файла для записи!", true},
-    {"no video in the image", "job_novideo.nrg", "job_f2.vob", "В образе не найдено видео!", false},
-    {"disk full", "job_good.nrg", "Z:\\dev\\full", "Ошибка записи в файл!", true},
-    {"image unreadable", "Z:\\proc\\self\\mem", "job_f3.vob", "Ошибка чтения файла!", true},
-    {"no image chosen", "", "job_f4.vob", "Необходимо указать входной и выходной файлы!", false},
-    {"no output chosen", "job_good.nrg", "", "Необходимо указать входной и выходной файлы!", false},
+     MSG_WRITE_OPEN_FAILED, false},
+    {"output is the image", "job_good.nrg", "job_good.nrg", MSG_WRITE_OPEN_FAILED, true},
+    {"no video in the image", "job_novideo.nrg", "job_f2.vob", MSG_NO_VIDEO_FOUND, false},
+    {"disk full", "job_good.nrg", "Z:\\dev\\full", MSG_WRITE_FAILED, true},
+    {"image unreadable", "Z:\\proc\\self\\mem", "job_f3.vob", MSG_READ_FAILED, true},
+    {"no image chosen", "", "job_f4.vob", MSG_FILES_MISSING, false},
+    {"no output chosen", "job_good.nrg", "", MSG_FILES_MISSING, false},
 };
 
 class JobFailures : public JobTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -125,7 +123,7 @@ TEST_P(JobFailures, OneBoxThenIdle)
     EXPECT_EQ(c.message, boxes[0].text);
     EXPECT_EQ(TITLE, boxes[0].caption);
     EXPECT_TRUE(boxes[0].ownedByMainWindow);
-    EXPECT_EQ(START, StartLabel());
+    EXPECT_EQ(START_LABEL, StartLabel());
     EXPECT_FALSE(IsExtractionRunning());
     if (c.video[0] != '\0' && std::strncmp(c.video, "Z:", 2) != 0) {
         EXPECT_EQ(c.outputLeft, FileExists(c.video));
@@ -150,7 +148,7 @@ TEST_F(JobTest, ImageHeldByAnotherProgram)
     CloseHandle(holder);
     std::vector<SeenBox> boxes = TakeSeenBoxes();
     ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ("Ошибка открытия файла для чтения!", boxes[0].text);
+    EXPECT_EQ(MSG_READ_OPEN_FAILED, boxes[0].text);
 }
 
 // A large image of whole blocks, so that every stop lands in the middle of a copy.
@@ -171,7 +169,7 @@ TEST_F(JobTest, SecondQuickPressStops)
     SetPaths("job_large.nrg", "job_quick.vob");
     ToggleExtraction();
     ToggleExtraction();
-    EXPECT_EQ(START, StartLabel());
+    EXPECT_EQ(START_LABEL, StartLabel());
     EXPECT_FALSE(IsExtractionRunning());
     std::vector<unsigned char> output = ReadWholeFile("job_quick.vob");
     EXPECT_EQ(0u, output.size() % 2048);
@@ -192,7 +190,7 @@ TEST_F(JobTest, PressWithEmptyPathStillStops)
     job.videoPath[0] = '\0';  // as a chooser that was cancelled would leave it
     ToggleExtraction();
     EXPECT_FALSE(IsExtractionRunning());
-    EXPECT_EQ(START, StartLabel());
+    EXPECT_EQ(START_LABEL, StartLabel());
     EXPECT_TRUE(TakeSeenBoxes().empty());
 }
 
@@ -224,7 +222,7 @@ TEST_F(JobTest, HundredsOfStartsAndStops)
         PumpFor(random() % 4);
         ToggleExtraction();
         ASSERT_FALSE(IsExtractionRunning()) << "cycle " << i;
-        ASSERT_EQ(START, StartLabel()) << "cycle " << i;
+        ASSERT_EQ(START_LABEL, StartLabel()) << "cycle " << i;
         if (i % 25 == 0) {
             std::vector<unsigned char> output = ReadWholeFile("job_cycles.vob");
             ASSERT_TRUE(IsPrefixOf(output, image)) << "cycle " << i;

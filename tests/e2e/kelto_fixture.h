@@ -7,16 +7,7 @@
 #include "kelto_app.h"
 #include "resource.h"
 #include "wait_until.h"
-
-const char TITLE[] = "Kelto v0.2";
-const char START_LABEL[] = "Старт !";
-const char STOP_LABEL[] = "Стоп";
-const char MSG_READ_OPEN_FAILED[] = "Ошибка открытия файла для чтения!";
-const char MSG_WRITE_OPEN_FAILED[] = "Ошибка открытия файла для записи!";
-const char MSG_FILES_MISSING[] = "Необходимо указать входной и выходной файлы!";
-const char MSG_READ_FAILED[] = "Ошибка чтения файла!";
-const char MSG_WRITE_FAILED[] = "Ошибка записи в файл!";
-const char MSG_NO_VIDEO_FOUND[] = "В образе не найдено видео!";
+#include "window_texts.h"
 
 class KeltoTest : public ::testing::Test {
 protected:
