@@ -8,11 +8,9 @@ write waits, closed descriptors, disks, and write errors with their reasons.
 import errno
 import fcntl
 import os
-import resource
 import signal
 import struct
 import subprocess
-import tempfile
 import termios
 import threading
 import time
@@ -56,19 +54,13 @@ def bytes_in_pipe(fd):
     return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
 
 
-class Folder(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(dir=os.getcwd(), prefix="cli_streams_")
+class Folder(InFolder):
+    prefix = "cli_streams_"
 
-    def tearDown(self):
-        subprocess.run(["rm", "-rf", self.dir])
 
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def write(self, name, data):
-        with open(self.path(name), "wb") as out:
-            out.write(data)
+def write_huge_image(path):
+    """A sparse image far larger than a pipe holds, its marker in block 0."""
+    write_sparse(path, 64 << 20, {0: block(0, "M")})
 
 
 class StandardStreams(Folder):
@@ -145,12 +137,7 @@ class StandardStreams(Folder):
             ("write it in place", ["-q", "image.nrg", "-"], "stdout", os.O_RDWR),
             ("read it as the image", ["-q", "-f", "-", "image.nrg"], "stdin", os.O_RDONLY),
         ]
-        limit = 4 * len(PIPED_IMAGE)
-
-        def limited():
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
-
+        limited = file_size_limit(4 * len(PIPED_IMAGE))
         for name, args, stream, flags in rows:
             with self.subTest(name):
                 self.write("image.nrg", PIPED_IMAGE)
@@ -176,17 +163,11 @@ class StandardStreams(Folder):
         for limit, added, said in rows:
             with self.subTest(limit=limit):
                 self.write("old.vob", old)
-
-                def limited():
-                    if limit is not None:
-                        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-                        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
-
                 # As the shell opens it: unlike Python's "ab", no seek to the end.
                 shell_opened = os.open(self.path("old.vob"), os.O_WRONLY | os.O_APPEND)
                 try:
                     result = run([program_path(self.path("image.nrg")), "-"], stdout=shell_opened,
-                                 preexec_fn=limited)
+                                 preexec_fn=file_size_limit(limit))
                 finally:
                     os.close(shell_opened)
                 err = result.stderr.decode("utf-8")
@@ -236,7 +217,7 @@ class Stops(Folder):
         fifo = self.path("fifo.vob")
         os.mkfifo(fifo)
         reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
-        capacity = fcntl.fcntl(reader, 1032)  # F_GETPIPE_SZ
+        capacity = fcntl.fcntl(reader, fcntl.F_GETPIPE_SZ)
         try:
             for signals, code in self.SIGNALS:
                 with self.subTest(signals=[signal.Signals(n).name for n in signals]):
@@ -289,9 +270,7 @@ class ConsoleStops(Folder):
     def test_a_second_ctrl_c_ends_a_write_blocked_on_a_pipe(self):
         if not program.windows:
             self.skipTest("POSIX ends a blocked write at the first signal (see Stops)")
-        with open(self.path("huge.nrg"), "wb") as out:
-            out.write(block(0, "M"))
-            out.truncate(64 << 20)
+        write_huge_image(self.path("huge.nrg"))
         # Standard output a pipe that nobody reads; the console on a terminal.
         terminal = Terminal(raw_output=False)
         read_end, write_end = os.pipe()
@@ -301,7 +280,7 @@ class ConsoleStops(Folder):
         os.close(write_end)
         terminal.start()
         try:
-            capacity = fcntl.fcntl(read_end, 1032)  # F_GETPIPE_SZ
+            capacity = fcntl.fcntl(read_end, fcntl.F_GETPIPE_SZ)
             self.assertTrue(wait_until(lambda: bytes_in_pipe(read_end) >= capacity - BLOCK, 60))
             os.write(terminal.master, b"\x03")
             time.sleep(1)  # the first press only asks the copier, which waits in WriteFile, to stop
@@ -380,9 +359,7 @@ class Descriptors(Folder):
                 video = self.path("video.vob")
                 if os.path.exists(video):
                     os.remove(video)
-                result = subprocess.run(["sh", "-c", 'exec "$@" ' + closing, "sh"] +
-                                        command([program_path(self.path("image.nrg")), program_path(video)]),
-                                        capture_output=True, timeout=120)
+                result = run_redirected(closing, [program_path(self.path("image.nrg")), program_path(video)])
                 self.assertEqual(0, result.returncode)
                 self.assertEqual(PIPED_VIDEO, read_file(video))
 
@@ -403,9 +380,7 @@ class Descriptors(Folder):
         ]
         for args, closing, code, said in rows:
             with self.subTest(args=args, closing=closing):
-                result = subprocess.run(["sh", "-c", 'exec "$@" ' + closing, "sh", program.path] + args,
-                                        capture_output=True, timeout=120, cwd=self.dir,
-                                        env=dict(os.environ, LC_ALL="C"))
+                result = run_redirected(closing, args, cwd=self.dir, env=dict(os.environ, LC_ALL="C"))
                 err = result.stderr.decode("utf-8")
                 self.assertEqual(code, result.returncode, err)
                 self.assertIn(said, err)
@@ -482,12 +457,7 @@ class WriteErrors(Folder):
         limit = 2 * BLOCK + 1000
         self.write("image.nrg", PIPED_IMAGE)
         video = self.path("video.vob")
-
-        def limited():
-            if program.windows:
-                signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
-
+        limited = file_size_limit(limit, ignore_signal=program.windows)
         result = run([program_path(self.path("image.nrg")), program_path(video)], preexec_fn=limited,
                      env=dict(os.environ, LC_ALL="C") if not program.windows else None)
         err = result.stderr.decode("utf-8")
@@ -520,15 +490,9 @@ class WriteErrors(Folder):
                     if existing:
                         with open(video, "wb") as out:
                             out.write(OLD_OUTPUT)
-                    limit = resource.RLIM_INFINITY if full_disk else 0
-
-                    def limited():
-                        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-                        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
-
                     result = run((["-f"] if existing else []) +
                                  [program_path(self.path("image.nrg")), program_path(video)],
-                                 preexec_fn=limited)
+                                 preexec_fn=file_size_limit(None if full_disk else 0))
                     err = result.stderr.decode("utf-8")
                     self.assertEqual(6, result.returncode, err)
                     self.assertIn(f"«{program_path(video)}»: {WRITE_FAILED} (", err)
@@ -573,10 +537,7 @@ class BrokenPipes(Folder):
     """A reader that goes away: `| head -c 100`, `2>&1 | true`."""
 
     def test_a_reader_that_goes_away(self):
-        # A sparse image far larger than a pipe holds, its marker in block 0.
-        with open(self.path("huge.nrg"), "wb") as out:
-            out.write(block(0, "M"))
-            out.truncate(64 << 20)
+        write_huge_image(self.path("huge.nrg"))
         self.write("image.nrg", PIPED_IMAGE)
         self.write("novideo.nrg", image("...."))
         huge, image_path, novideo = (program_path(self.path(n)) for n in ["huge.nrg", "image.nrg", "novideo.nrg"])

@@ -9,10 +9,12 @@ import os
 import pty
 import random
 import re
+import resource
 import signal
 import struct
 import subprocess
 import sys
+import tempfile
 import termios
 import threading
 import time
@@ -82,9 +84,55 @@ def run(args, **kwargs):
     return subprocess.run(command(args), stderr=subprocess.PIPE, timeout=120, **kwargs)
 
 
+def run_redirected(redirections, args, **kwargs):
+    """Runs the program through sh with `redirections` (such as "<&- 2>&-") applied to it."""
+    return subprocess.run(["sh", "-c", 'exec "$@" ' + redirections, "sh"] + command(args),
+                          capture_output=True, timeout=120, **kwargs)
+
+
+def file_size_limit(limit, ignore_signal=True):
+    """A preexec_fn: the program runs under a file size limit of `limit` bytes
+    (None: no limit). With `ignore_signal` SIGXFSZ is ignored for it, which a
+    Windows program under Wine cannot do itself; natively the program must."""
+    def limited():
+        if limit is None:
+            return
+        if ignore_signal:
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+    return limited
+
+
 def read_file(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+def write_sparse(path, size, pieces):
+    """A sparse file of `size` bytes: `pieces` ({offset: bytes}) and zeros elsewhere."""
+    with open(path, "wb") as out:
+        for offset, data in pieces.items():
+            out.seek(offset)
+            out.write(data)
+        out.truncate(size)
+
+
+class InFolder(unittest.TestCase):
+    """A test with a folder of its own in the current one, removed afterwards."""
+    prefix = "cli_"
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(dir=os.getcwd(), prefix=self.prefix)
+
+    def tearDown(self):
+        subprocess.run(["rm", "-rf", self.dir])
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as out:
+            out.write(data)
 
 
 

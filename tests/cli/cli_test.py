@@ -129,15 +129,9 @@ class Fixture:
         return token
 
 
-class Outcomes(unittest.TestCase):
-    def setUp(self):
-        self.root = tempfile.mkdtemp(dir=os.getcwd(), prefix="cli_")
-
-    def tearDown(self):
-        subprocess.run(["rm", "-rf", self.root])
-
+class Outcomes(InFolder):
     def check_case(self, case):
-        f = Fixture(self.root)
+        f = Fixture(self.dir)
         if case.image == "dir":
             os.mkdir(f.image)
         elif case.image is not None:
@@ -183,11 +177,9 @@ class Outcomes(unittest.TestCase):
     def test_image_over_4_gib(self):
         # A sparse image whose marker lies past 4 GiB: the positions that the
         # final line is made of need 64 bits, in the 32-bit Windows build too.
-        f = Fixture(self.root)
+        f = Fixture(self.dir)
         marker_at = (1 << 32) + BLOCK
-        with open(f.image, "wb") as out:
-            out.seek(marker_at)
-            out.write(block(0, "M") + b"tail")
+        write_sparse(f.image, marker_at + BLOCK + 4, {marker_at: block(0, "M") + b"tail"})
         result = run([program_path(f.image), program_path(f.video)])
         err = result.stderr.decode("utf-8")
         self.assertEqual(0, result.returncode, err)
@@ -207,14 +199,13 @@ class Outcomes(unittest.TestCase):
                          result.stderr)
 
 
-class Interactive(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(dir=os.getcwd(), prefix="cli_interactive_")
-        self.image = os.path.join(self.dir, "image.nrg")
-        self.video = os.path.join(self.dir, "video.vob")
+class Interactive(InFolder):
+    prefix = "cli_interactive_"
 
-    def tearDown(self):
-        subprocess.run(["rm", "-rf", self.dir])
+    def setUp(self):
+        super().setUp()
+        self.image = self.path("image.nrg")
+        self.video = self.path("video.vob")
 
     def test_progress_is_redrawn_on_a_terminal(self):
         if program.windows:
@@ -238,12 +229,9 @@ class Interactive(unittest.TestCase):
         # with bytes of their own at places in its first megabytes.
         size = 16 << 30
         marker_at = 2 * BLOCK
-        with open(self.image, "wb") as out:
-            out.write(image("..M"))
-            for n in range(1, 64):
-                out.seek(n * (1 << 20) + n * 7)
-                out.write(block(n))
-            out.truncate(size)
+        pieces = {0: image("..M")}
+        pieces.update({n * (1 << 20) + n * 7: block(n) for n in range(1, 64)})
+        write_sparse(self.image, size, pieces)
         code, err = interrupted_run(
             [program_path(self.image), program_path(self.video)],
             lambda shown: os.path.exists(self.video) and os.path.getsize(self.video) >= 4 << 20)
@@ -266,8 +254,7 @@ class Interactive(unittest.TestCase):
     def test_ctrl_c_in_the_search_keeps_the_old_output(self):
         # A sparse image with no video, far longer than the run is let search;
         # -f over an existing output, named directly and through a link.
-        with open(self.image, "wb") as out:
-            out.truncate(16 << 30)
+        write_sparse(self.image, 16 << 30, {})
         link = os.path.join(self.dir, "link.vob")
         os.symlink("video.vob", link)
         for output in [self.video, link]:
