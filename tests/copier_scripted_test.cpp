@@ -33,6 +33,7 @@ struct CopierCase {
     long outputFrom;      // offset in the image where the output begins; -1: nothing written
     std::size_t outputLength;  // bytes expected from there; SIZE_MAX: to the image's end
     int reads;         // reads expected in all
+    const char* growth;  // blocks that the image grows by after its first short read
 };
 
 const std::size_t ALL = SIZE_MAX;
@@ -40,13 +41,17 @@ const std::size_t ALL = SIZE_MAX;
 const CopierCase kCases[] = {
     // name                         layout  tail mark  fR fW sW sR sW   expected      from  length reads
     {"marker at block 0",           "M...",    0, false, 0, 0, 0, 0, 0, VideoCopied,     0, ALL,  5},
-    {"start code off block starts", "o.o.",   10, false, 0, 0, 0, 0, 0, NoVideoFound,   -1, 0,    6},
+    {"start code off block starts", "o.o.",   10, false, 0, 0, 0, 0, 0, NoVideoFound,   -1, 0,    5},
     {"empty image",                 "",        0, false, 0, 0, 0, 0, 0, NoVideoFound,   -1, 0,    1},
     {"whole blocks, marker inside", "..M..",   0, false, 0, 0, 0, 0, 0, VideoCopied,  4096, ALL,  6},
     {"short tail copied as it is",  ".M...", 100, false, 0, 0, 0, 0, 0, VideoCopied,  2048, ALL,  6},
     {"plain blocks after marker",   "M.o.o",   0, false, 0, 0, 0, 0, 0, VideoCopied,     0, ALL,  6},
     {"marker is the short tail",    "...",   100, true,  0, 0, 0, 0, 0, VideoCopied,  6144, ALL,  4},
-    {"3-byte tail is no marker",    "..",      3, true,  0, 0, 0, 0, 0, NoVideoFound,   -1, 0,    4},
+    {"3-byte tail is no marker",    "..",      3, true,  0, 0, 0, 0, 0, NoVideoFound,   -1, 0,    3},
+    // The image grows after a read that ended mid-block: the search ends
+    // there, rather than read on out of step and take a pack that begins
+    // 100 bytes into a block for the video's start.
+    {"short block ends the search", "..",    100, false, 0, 0, 0, 0, 0, NoVideoFound,   -1, 0,    3, "M.."},
     {"read fails in the search",    "..M..",   0, false, 2, 0, 0, 0, 0, ReadFailed,     -1, 0,    2},
     {"read fails mid-copy",         ".M....",  0, false, 4, 0, 0, 0, 0, ReadFailed,   2048, 4096, 4},
     {"write fails",                 "M....",   0, false, 0, 3, 0, 0, 0, WriteFailed,     0, 4096, 3},
@@ -70,6 +75,7 @@ TEST_P(CopierTable, ResultAndOutput)
     const CopierCase& c = GetParam();
     BlockScript script;
     script.image = BuildImage(c.layout, c.tailBytes, c.tailIsMarker);
+    if (c.growth != nullptr) script.growth = BuildImage(c.growth);
     script.failReadAt = c.failReadAt;
     script.failWriteAt = c.failWriteAt;
     script.shortWriteAt = c.shortWriteAt;

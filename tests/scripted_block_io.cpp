@@ -19,6 +19,11 @@ bool ReadBlock(BlockFile, unsigned char* block, std::uint32_t capacity, std::uin
         std::copy_n(s.image.begin() + static_cast<std::ptrdiff_t>(s.readPosition), n, block);
         s.readPosition += n;
         *delivered = n;
+        // A file still being written: it is longer by the time of the next read.
+        if (n < capacity) {
+            s.image.insert(s.image.end(), s.growth.begin(), s.growth.end());
+            s.growth.clear();
+        }
     }
     if (s.reads == s.stopAfterRead) s.stopRequested = true;
     return ok;

@@ -7,6 +7,7 @@
 
 struct BlockScript {
     std::vector<unsigned char> image;   // what reads deliver, front to back
+    std::vector<unsigned char> growth;  // added to the image after the first read that came up short
     std::vector<unsigned char> output;  // what writes received
     int failReadAt = 0;     // the n-th read (from 1) fails; 0 = never
     int failWriteAt = 0;    // the n-th write fails

@@ -31,13 +31,15 @@ bool FindVideo(BlockFile imageFile, unsigned char* block, std::uint32_t* deliver
             *ended = StopSeen(stopRequested) ? Stopped : ReadFailed;
             return false;
         }
-        // An end that comes with the stop may be the stop's doing: a pipe's
-        // writer ended by the same Ctrl-C.
-        if (*delivered == 0) {
+        if (IsMarkerBlock(block, *delivered)) return true;
+        // A block that came up short is the image's end, as in the copy: a
+        // read after it would be out of step with the blocks of a file that
+        // grows meanwhile. An end that comes with the stop may be the stop's
+        // doing: a pipe's writer ended by the same Ctrl-C.
+        if (*delivered < BLOCK_SIZE) {
             *ended = StopSeen(stopRequested) ? Stopped : NoVideoFound;
             return false;
         }
-        if (IsMarkerBlock(block, *delivered)) return true;
     }
 }
 
