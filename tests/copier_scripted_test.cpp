@@ -33,7 +33,7 @@ struct CopierCase {
     long outputFrom;      // offset in the image where the output begins; -1: nothing written
     std::size_t outputLength;  // bytes expected from there; SIZE_MAX: to the image's end
     int reads;         // reads expected in all
-    const char* growth;  // blocks that the image grows by after its first short read
+    const char* growth = nullptr;  // blocks that the image grows by after its first short read
 };
 
 const std::size_t ALL = SIZE_MAX;

@@ -2,11 +2,31 @@
 // locale and on every platform, with 64-bit counts throughout.
 #include "progress_line.h"
 
+#include <vector>
+
 #include "cli_texts.h"
 
 namespace {
 
 const char SEPARATOR[] = " | ";
+
+// The build's texts are UTF-8, or a code page of one byte per character.
+constexpr bool TEXTS_ARE_UTF8 = sizeof("Б") == 3;
+
+bool StartsCharacter(unsigned char byte)
+{
+    return !TEXTS_ARE_UTF8 || (byte & 0xC0) != 0x80;
+}
+
+// The first `count` characters of `text`.
+std::string CutToCharacters(const std::string& text, std::size_t count)
+{
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (StartsCharacter(static_cast<unsigned char>(text[i])) && seen++ == count) return text.substr(0, i);
+    }
+    return text;
+}
 
 // "512 Б", "1,5 ГиБ": binary units, one decimal, cut rather than rounded.
 std::string FormatSize(std::uint64_t bytes)
@@ -47,6 +67,39 @@ std::string FormatPercent(std::uint64_t done, std::uint64_t size)
     return std::string(4 - text.size(), ' ') + text;
 }
 
+// The fields, the most telling first.
+std::vector<std::string> Fields(const ProgressFigures& figures)
+{
+    std::vector<std::string> fields;
+    bool sized = figures.imageSize > 0;
+    if (figures.searching) {
+        if (!figures.final) fields.push_back(TEXT_SEARCHING);
+        if (figures.imageDone >= 0) {
+            std::string read = std::string(TEXT_READ) + " " + FormatSize(static_cast<std::uint64_t>(figures.imageDone));
+            if (sized && !figures.final) {
+                read += std::string(" ") + TEXT_OUT_OF + " " + FormatSize(static_cast<std::uint64_t>(figures.imageSize));
+            }
+            fields.push_back(read);
+        }
+    } else {
+        if (sized) {
+            fields.push_back(FormatPercent(static_cast<std::uint64_t>(figures.imageDone),
+                                           static_cast<std::uint64_t>(figures.imageSize)));
+        }
+        if (figures.copied >= 0) {
+            fields.push_back(std::string(TEXT_COPIED) + " " + FormatSize(static_cast<std::uint64_t>(figures.copied)));
+        }
+    }
+    if (figures.bytesPerSecond >= 0) {
+        fields.push_back(FormatSize(static_cast<std::uint64_t>(figures.bytesPerSecond)) + TEXT_PER_SECOND);
+    }
+    if (figures.seconds >= 0) {
+        fields.push_back(std::string(figures.final ? TEXT_TIME_TAKEN : TEXT_TIME_LEFT) + " " +
+                         FormatDuration(static_cast<std::uint64_t>(figures.seconds)));
+    }
+    return fields;
+}
+
 }  // namespace
 
 std::string FormatCount(std::uint64_t count)
@@ -62,25 +115,25 @@ std::string FormatCount(std::uint64_t count)
     return text;
 }
 
-std::string FormatProgressLine(const ProgressFigures& figures)
+std::size_t CharacterCount(const std::string& text)
+{
+    std::size_t count = 0;
+    for (char c : text) {
+        if (StartsCharacter(static_cast<unsigned char>(c))) ++count;
+    }
+    return count;
+}
+
+std::string FormatProgressLine(const ProgressFigures& figures, std::size_t width)
 {
     std::string line;
-    if (figures.imageSize > 0) {
-        line += FormatPercent(static_cast<std::uint64_t>(figures.imageDone),
-                              static_cast<std::uint64_t>(figures.imageSize));
-    }
-    if (figures.copied >= 0) {
-        if (!line.empty()) line += SEPARATOR;
-        line += std::string(TEXT_COPIED) + " " + FormatSize(static_cast<std::uint64_t>(figures.copied));
-    }
-    if (figures.bytesPerSecond >= 0) {
-        if (!line.empty()) line += SEPARATOR;
-        line += FormatSize(static_cast<std::uint64_t>(figures.bytesPerSecond)) + TEXT_PER_SECOND;
-    }
-    if (figures.seconds >= 0) {
-        if (!line.empty()) line += SEPARATOR;
-        line += std::string(figures.final ? TEXT_TIME_TAKEN : TEXT_TIME_LEFT) + " " +
-                FormatDuration(static_cast<std::uint64_t>(figures.seconds));
+    for (const std::string& field : Fields(figures)) {
+        std::string longer = line.empty() ? field : line + SEPARATOR + field;
+        if (width > 0 && CharacterCount(longer) > width) {
+            if (line.empty()) line = CutToCharacters(field, width);
+            break;
+        }
+        line = longer;
     }
     return line;
 }

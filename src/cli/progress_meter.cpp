@@ -1,22 +1,25 @@
 // Sampling, speed and the redrawn line.
 #include "progress_meter.h"
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
+#include <new>
 #include <string>
-#include <thread>
 
 #include "console.h"
 #include "progress_line.h"
+#include "ticker.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::chrono::milliseconds REFRESH_PERIOD(250);
+const unsigned REFRESH_MS = 250;
+
+// How long a stopped run waits for a live line stuck in its write.
+const int STUCK_LINE_PATIENCE_MS = 200;
 
 struct ProgressSample {
     Clock::time_point at;
@@ -29,12 +32,9 @@ struct ProgressMeter {
     BlockFile image;
     std::int64_t imageSize;
     OutputFile video;
-    bool live;  // standard error is a terminal: the line is redrawn
+    std::atomic<bool> videoFound;
+    bool live;  // the line is redrawn by the ticker
     Clock::time_point start;
-    std::thread thread;
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool ending;
     std::size_t shownCharacters;  // of the line now on the terminal
     ProgressSample samples[SPEED_SAMPLES];
     int sampleCount;
@@ -58,8 +58,9 @@ ProgressFigures Measure(bool final)
 {
     Clock::time_point now = Clock::now();
     ProgressFigures figures = {};
+    figures.searching = !meter.videoFound.load();
     figures.imageSize = meter.imageSize;
-    figures.copied = BytesWritten(meter.video);
+    figures.copied = figures.searching ? 0 : BytesWritten(meter.video);
     figures.imageDone = DoneSoFar(figures.copied);
     figures.bytesPerSecond = -1;
     figures.seconds = -1;
@@ -92,22 +93,32 @@ ProgressFigures Measure(bool final)
     return figures;
 }
 
-// Draws `line` over the one on the terminal, blanking what is left of a longer one.
-void Redraw(const std::string& line)
+// The widest line that does not wrap: the terminal's last column is left
+// free, since some terminals wrap as soon as it is written.
+std::size_t LineWidth()
 {
-    std::size_t characters = CharacterCount(line.c_str());
-    std::string text = "\r" + line;
-    if (characters < meter.shownCharacters) text.append(meter.shownCharacters - characters, ' ');
-    PutLiteral(StandardError, text.c_str());
+    int columns = TerminalColumns(StandardError);
+    return columns > 1 ? static_cast<std::size_t>(columns - 1) : 0;
+}
+
+// Draws the line over the one on the terminal, blanking what is left of a longer one.
+void Redraw(bool final)
+{
+    std::size_t width = LineWidth();
+    std::string line = FormatProgressLine(Measure(final), width);
+    std::size_t characters = CharacterCount(line);
+    std::size_t blanks = characters < meter.shownCharacters ? meter.shownCharacters - characters : 0;
+    if (width > 0 && characters + blanks > width) blanks = width - characters;
+    PutLiteral(StandardError, ("\r" + line + std::string(blanks, ' ')).c_str());
     meter.shownCharacters = characters;
 }
 
-void RunLiveLine()
+void Tick()
 {
-    std::unique_lock<std::mutex> lock(meter.mutex);
-    for (;;) {
-        Redraw(FormatProgressLine(Measure(false)));
-        if (meter.wake.wait_for(lock, REFRESH_PERIOD, [] { return meter.ending; })) return;
+    // The thread's own entry: a line that cannot be made for want of memory is not drawn.
+    try {
+        Redraw(false);
+    } catch (const std::bad_alloc&) {
     }
 }
 
@@ -118,29 +129,25 @@ void StartProgress(const ImageFile& image, const OutputFile& video)
     meter.image = image.file;
     meter.imageSize = image.size;
     meter.video = video;
-    meter.live = IsTerminal(StandardError);
+    meter.videoFound.store(false);
     meter.start = Clock::now();
-    meter.ending = false;
     meter.shownCharacters = 0;
     meter.sampleCount = 0;
-    if (meter.live) meter.thread = std::thread(RunLiveLine);
+    meter.live = IsTerminal(StandardError) && StartTicker(Tick, REFRESH_MS);
 }
 
-void FinishProgress()
+void NoteVideoFound()
 {
-    if (meter.thread.joinable()) {
-        {
-            std::lock_guard<std::mutex> lock(meter.mutex);
-            meter.ending = true;
-        }
-        meter.wake.notify_one();
-        meter.thread.join();
-    }
-    std::string line = FormatProgressLine(Measure(true));
+    meter.videoFound.store(true);
+}
+
+void FinishProgress(bool stopped)
+{
+    if (meter.live && !StopTicker(stopped ? STUCK_LINE_PATIENCE_MS : -1)) return;
     if (meter.live) {
-        Redraw(line);
+        Redraw(true);
         PutLiteral(StandardError, "\n");
     } else {
-        PutLiteral(StandardError, (line + "\n").c_str());
+        PutLiteral(StandardError, (FormatProgressLine(Measure(true), 0) + "\n").c_str());
     }
 }

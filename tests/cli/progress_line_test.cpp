@@ -1,4 +1,5 @@
-// The progress line's figures, above all counts that 32 bits cannot hold.
+// The progress line's figures, above all counts that 32 bits cannot hold,
+// the search told from the copy, and lines cut to the terminal's width.
 #include <gtest/gtest.h>
 
 #include "progress_line.h"
@@ -6,32 +7,52 @@
 namespace {
 
 const std::int64_t KiB = 1024, MiB = KiB * 1024, GiB = MiB * 1024, TiB = GiB * 1024;
+const bool SEARCH = true, COPY = false;
 
 struct LineCase {
     ProgressFigures figures;
+    std::size_t width;
     const char* expected;
 };
 
 const LineCase kCases[] = {
-    // The start: nothing measured yet.
-    {{0, 10 * GiB, 0, -1, -1, false}, "  0% | скопировано 0 Б"},
+    // The start: nothing read or measured yet.
+    {{SEARCH, 0, 10 * GiB, 0, -1, -1, false}, 0, "поиск видео | прочитано 0 Б из 10,0 ГиБ"},
+    // A long search: how much is read, never a copy.
+    {{SEARCH, 1536 * MiB, 4 * GiB, 0, 210 * MiB + 400 * KiB, 19, false}, 0,
+     "поиск видео | прочитано 1,5 ГиБ из 4,0 ГиБ | 210,3 МиБ/с | осталось 0:00:19"},
+    // A search that found nothing: what was read, and no 100% of anything.
+    {{SEARCH, 6 * KiB, 6 * KiB, 0, MiB, 0, true}, 0, "прочитано 6,0 КиБ | 1,0 МиБ/с | прошло 0:00:00"},
     // Halfway through an image of 10 GiB.
-    {{5 * GiB, 10 * GiB, 3 * GiB + 512 * MiB, 200 * MiB, 25, false},
+    {{COPY, 5 * GiB, 10 * GiB, 3 * GiB + 512 * MiB, 200 * MiB, 25, false}, 0,
      " 50% | скопировано 3,5 ГиБ | 200,0 МиБ/с | осталось 0:00:25"},
     // One byte short of the end is not yet 100%, and 4 GiB + 1 is not 1 byte.
-    {{5 * GiB - 1, 5 * GiB, 4 * GiB + 1, 1023, 4000, false},
+    {{COPY, 5 * GiB - 1, 5 * GiB, 4 * GiB + 1, 1023, 4000, false}, 0,
      " 99% | скопировано 4,0 ГиБ | 1023 Б/с | осталось 1:06:40"},
     // The final line: the time taken.
-    {{6 * TiB, 6 * TiB, 5 * TiB + 103 * GiB, 150 * MiB + 100 * KiB, 3725, true},
+    {{COPY, 6 * TiB, 6 * TiB, 5 * TiB + 103 * GiB, 150 * MiB + 100 * KiB, 3725, true}, 0,
      "100% | скопировано 5,1 ТиБ | 150,0 МиБ/с | прошло 1:02:05"},
     // An image without a size and an output that is not a file: no percentage, no copy count.
-    {{7 * GiB, -1, -1, 1536, -1, false}, "1,5 КиБ/с"},
+    {{COPY, 7 * GiB, -1, -1, 1536, -1, false}, 0, "1,5 КиБ/с"},
+    {{SEARCH, 7 * GiB, -1, 0, 1536, -1, false}, 0, "поиск видео | прочитано 7,0 ГиБ | 1,5 КиБ/с"},
+    // Narrow terminals: the last fields go first, and a first field that
+    // does not fit is cut, between characters.
+    {{COPY, 5 * GiB, 10 * GiB, 3 * GiB + 512 * MiB, 200 * MiB, 25, false}, 40,
+     " 50% | скопировано 3,5 ГиБ | 200,0 МиБ/с"},
+    {{COPY, 5 * GiB, 10 * GiB, 3 * GiB + 512 * MiB, 200 * MiB, 25, false}, 39, " 50% | скопировано 3,5 ГиБ"},
+    {{COPY, 5 * GiB, 10 * GiB, 3 * GiB + 512 * MiB, 200 * MiB, 25, false}, 9, " 50%"},
+    {{COPY, 5 * GiB, 10 * GiB, 3 * GiB + 512 * MiB, 200 * MiB, 25, false}, 3, " 50"},
+    {{SEARCH, 1536 * MiB, 4 * GiB, 0, 210 * MiB, 19, false}, 9, "поиск вид"},
 };
 
 TEST(ProgressLine, Figures)
 {
     for (const LineCase& c : kCases) {
-        EXPECT_EQ(c.expected, FormatProgressLine(c.figures));
+        std::string line = FormatProgressLine(c.figures, c.width);
+        EXPECT_EQ(c.expected, line);
+        if (c.width > 0) {
+            EXPECT_LE(CharacterCount(line), c.width) << line;
+        }
     }
 }
 
