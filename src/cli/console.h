@@ -1,9 +1,7 @@
 // Text out to the standard streams, in what the reader on the other end expects.
 #pragma once
 
-#include <cstddef>
-
-enum Stream { StandardOutput, StandardError };
+enum Stream { StandardInput, StandardOutput, StandardError };
 
 // `literal` is one of the program's own texts, in the build's character set.
 // False when the text could not all be written, also to a stream that the
@@ -14,8 +12,9 @@ bool PutLiteral(Stream stream, const char* literal);
 // form (see arguments.h): a path from the command line or a system error text.
 bool PutRuntimeText(Stream stream, const char* text);
 
-// True when the stream goes to a terminal (a console on Windows).
+// True when the stream comes from or goes to a terminal (a console on Windows).
 bool IsTerminal(Stream stream);
 
-// How many characters `literal` (build character set) takes on the terminal.
-std::size_t CharacterCount(const char* literal);
+// The width of the terminal that the stream goes to, in columns; 0 when it
+// is none or does not tell.
+int TerminalColumns(Stream stream);

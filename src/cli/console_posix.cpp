@@ -3,24 +3,70 @@
 #include "console.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <sys/ioctl.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "block_io.h"
+#include "block_waits_posix.h"
 #include "closed_descriptors_posix.h"
 
 namespace {
 
+int Descriptor(Stream stream)
+{
+    return stream == StandardInput ? STDIN_FILENO : stream == StandardOutput ? STDOUT_FILENO : STDERR_FILENO;
+}
+
+// After a stop, how long a message may wait on a stalled reader (a full
+// pipe that nobody reads, a terminal paused with Ctrl-S).
+const long STALLED_MESSAGE_PATIENCE_US = 200000;
+
+// A message has been given up after a stop: the others are not tried.
+bool stalledAfterStop = false;
+
+extern "C" void OnPatienceEnded(int)
+{
+}
+
+// Once a stop has ended the copier's waits, a write that waits is cut short
+// by the timer's signal, or by the next stop signal, and not tried again:
+// the stop must end the run even when nobody reads what it says.
+bool WriteAfterStop(int fd, const unsigned char* bytes, std::uint32_t count)
+{
+    if (stalledAfterStop) {
+        errno = EAGAIN;
+        return false;
+    }
+    struct sigaction action = {};
+    action.sa_handler = OnPatienceEnded;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    // Repeated, so that the rest of a write cut short after some bytes is cut short too.
+    itimerval patience = {{0, STALLED_MESSAGE_PATIENCE_US}, {0, STALLED_MESSAGE_PATIENCE_US}};
+    itimerval off = {};
+    setitimer(ITIMER_REAL, &patience, nullptr);
+    bool written = WriteBlock(fd, bytes, count);
+    int error = errno;
+    setitimer(ITIMER_REAL, &off, nullptr);
+    if (!written && error == EINTR) stalledAfterStop = true;
+    errno = error;
+    return written;
+}
+
 bool PutBytes(Stream stream, const char* bytes)
 {
-    int fd = stream == StandardOutput ? STDOUT_FILENO : STDERR_FILENO;
+    int fd = Descriptor(stream);
     // Written to the placeholder, the text would reach nobody and seem to succeed.
     if (WasLeftClosed(fd)) {
         errno = EBADF;
         return false;
     }
-    return WriteBlock(fd, reinterpret_cast<const unsigned char*>(bytes),
-                      static_cast<std::uint32_t>(std::strlen(bytes)));
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes);
+    std::uint32_t count = static_cast<std::uint32_t>(std::strlen(bytes));
+    return WaitsEnded() ? WriteAfterStop(fd, data, count) : WriteBlock(fd, data, count);
 }
 
 }  // namespace
@@ -37,15 +83,13 @@ bool PutRuntimeText(Stream stream, const char* text)
 
 bool IsTerminal(Stream stream)
 {
-    return isatty(stream == StandardOutput ? STDOUT_FILENO : STDERR_FILENO) == 1;
+    return isatty(Descriptor(stream)) == 1;
 }
 
-std::size_t CharacterCount(const char* literal)
+int TerminalColumns(Stream stream)
 {
-    // Every UTF-8 character has exactly one byte that is not a continuation byte.
-    std::size_t count = 0;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(literal); *p != 0; ++p) {
-        if ((*p & 0xC0) != 0x80) ++count;
-    }
-    return count;
+    // Asked at each drawing, so a window made narrower is followed at once.
+    winsize size;
+    if (ioctl(Descriptor(stream), TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_col;
 }

@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <cstring>
 #include <string>
 
 #include "block_io.h"
@@ -15,7 +14,9 @@ namespace {
 
 HANDLE StreamHandle(Stream stream)
 {
-    return GetStdHandle(stream == StandardOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    return GetStdHandle(stream == StandardInput    ? STD_INPUT_HANDLE
+                        : stream == StandardOutput ? STD_OUTPUT_HANDLE
+                                                   : STD_ERROR_HANDLE);
 }
 
 bool IsConsole(HANDLE handle)
@@ -58,8 +59,10 @@ bool IsTerminal(Stream stream)
     return IsConsole(StreamHandle(stream));
 }
 
-std::size_t CharacterCount(const char* literal)
+int TerminalColumns(Stream stream)
 {
-    // Windows-1251 has one byte per character.
-    return std::strlen(literal);
+    // The console wraps its lines at the width of its buffer.
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(StreamHandle(stream), &info)) return 0;
+    return info.dwSize.X;
 }

@@ -104,6 +104,7 @@ OutputVerdict TakeStandardOutput(bool replace, const FileIdentity& image, Output
     if (fstat(STDOUT_FILENO, &st) != 0) return OutputFailed;
     OutputFacts facts = {};
     facts.standardStream = true;
+    facts.terminal = isatty(STDOUT_FILENO) == 1;
     facts.exists = true;
     TakeFacts(st, IdentityOf(STDOUT_FILENO, st), &facts);
     OutputVerdict verdict = DecideOutput(facts, replace, image).verdict;

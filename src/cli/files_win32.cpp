@@ -80,7 +80,9 @@ OutputVerdict TakeStandardOutput(bool replace, const FileIdentity& image, Output
     if (handle == NULL) SetLastError(ERROR_INVALID_HANDLE);
     if (handle == NULL || handle == INVALID_HANDLE_VALUE) return OutputFailed;
     OutputFacts facts = {};
+    DWORD mode = 0;
     facts.standardStream = true;
+    facts.terminal = GetConsoleMode(handle, &mode) != FALSE;
     facts.exists = true;
     facts.identity = IdentityOf(handle);
     OutputVerdict verdict = DecideOutput(facts, replace, image).verdict;

@@ -17,6 +17,9 @@ OutputDecision DecideOutput(const OutputFacts& facts, bool replace, const FileId
     }
     // The caller opened standard output as it was told to (`> file`): it is
     // neither refused for being there, nor emptied, nor removed.
+    // Nor is it written to a terminal unasked: megabytes of binary between
+    // the redraws of the progress line, and a garbled terminal after them.
+    if (facts.standardStream && facts.terminal && !replace) decision.verdict = OutputIsTerminal;
     if (facts.standardStream) return decision;
     if (facts.exists && facts.fileOrDisk && !replace) {
         decision.verdict = OutputExists;
@@ -25,4 +28,9 @@ OutputDecision DecideOutput(const OutputFacts& facts, bool replace, const FileId
     decision.create = !facts.exists;
     decision.emptyOnceVideoFound = facts.exists && facts.regularFile;
     return decision;
+}
+
+bool RefuseTerminalAsImage(bool standardStream, bool terminal, bool force)
+{
+    return standardStream && terminal && !force;
 }

@@ -9,6 +9,7 @@
 // the open file afterwards.
 struct OutputFacts {
     bool standardStream;  // "-": standard output, opened by the caller as it chose
+    bool terminal;        // standard output is a terminal (a console on Windows)
     bool exists;          // the path leads to something that opens
     bool brokenLink;      // a link that leads nowhere or round in a circle
     bool fileOrDisk;      // a regular file or a disk: what a mistyped path could lose
@@ -22,6 +23,7 @@ enum OutputVerdict {
     OutputIsImage,     // the path leads to the image itself
     OutputMaybeImage,  // the system does not tell whether it is the image: refused all the same
     OutputBrokenLink,  // a link that leads nowhere or round in a circle
+    OutputIsTerminal,  // standard output is a terminal and --force did not ask for it
     OutputFailed,      // the platform refused; LastSystemError() tells why
 };
 
@@ -31,7 +33,11 @@ struct OutputDecision {
     bool emptyOnceVideoFound;  // an existing regular file, replaced: left as it is until there is video
 };
 
-// `replace` is --force. Nothing that the decision refuses has been changed.
+// `replace` is --force: it also lets the video out onto a terminal. Nothing that the decision refuses has been changed.
 // Made again from the facts of the open file, it must still accept: a path
 // changed between the look and the open cannot lead to the image.
 OutputDecision DecideOutput(const OutputFacts& facts, bool replace, const FileIdentity& image);
+
+// "-" as the image while standard input is a terminal: what is typed there is
+// no disc image, so only --force reads it.
+bool RefuseTerminalAsImage(bool standardStream, bool terminal, bool force);

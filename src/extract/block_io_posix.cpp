@@ -81,6 +81,11 @@ void EndWaits()
     errno = savedError;
 }
 
+bool WaitsEnded()
+{
+    return waitsEnded != 0;
+}
+
 bool ReadBlock(BlockFile file, unsigned char* block, std::uint32_t capacity,
                std::uint32_t* delivered)
 {

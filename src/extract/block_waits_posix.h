@@ -12,3 +12,6 @@ bool WaitStoppably(int fd);
 // call fail with EINTR; a call that a signal interrupts is then not tried
 // again either. Safe in a signal handler.
 void EndWaits();
+
+// True once EndWaits() has been called.
+bool WaitsEnded();

@@ -69,7 +69,7 @@ TEST(CompareFiles, Table)
 
 const FileIdentity IMAGE = Plain(Key(7, 42));
 
-enum Kind { Nothing, BrokenLink, RegularFile, Disk, Fifo };
+enum Kind { Nothing, BrokenLink, RegularFile, Disk, Fifo, Terminal };
 
 OutputFacts Facts(Kind kind, FileIdentity identity = Plain(Key(7, 100)))
 {
@@ -78,6 +78,7 @@ OutputFacts Facts(Kind kind, FileIdentity identity = Plain(Key(7, 100)))
     facts.brokenLink = kind == BrokenLink;
     facts.fileOrDisk = kind == RegularFile || kind == Disk;
     facts.regularFile = kind == RegularFile;
+    facts.terminal = kind == Terminal;
     if (facts.exists) facts.identity = identity;
     return facts;
 }
@@ -118,6 +119,8 @@ const RuleCase kRules[] = {
     {"standard output that may be the image", StandardOutputOn(RegularFile, Plain(KeyWithoutVolume(42))), true,
      OutputMaybeImage, false, false},
     {"standard output a pipe", StandardOutputOn(Fifo, Plain(NONE)), false, OutputAccepted, false, false},
+    {"standard output a terminal", StandardOutputOn(Terminal, Plain(NONE)), false, OutputIsTerminal, false, false},
+    {"-f: the video onto a terminal", StandardOutputOn(Terminal, Plain(NONE)), true, OutputAccepted, false, false},
 };
 
 TEST(DecideOutput, Table)
@@ -144,6 +147,14 @@ TEST(DecideOutput, TheOpenFileIsJudgedAgain)
     OutputFacts made = Facts(Nothing);
     made.identity = IMAGE;
     EXPECT_EQ(OutputIsImage, DecideOutput(made, true, IMAGE).verdict);
+}
+
+TEST(RefuseTerminalAsImage, OnlyStandardInputOnATerminalWithoutForce)
+{
+    EXPECT_TRUE(RefuseTerminalAsImage(true, true, false));
+    EXPECT_FALSE(RefuseTerminalAsImage(true, true, true));
+    EXPECT_FALSE(RefuseTerminalAsImage(true, false, false));
+    EXPECT_FALSE(RefuseTerminalAsImage(false, true, false));  // a path, whatever standard input is
 }
 
 }  // namespace
