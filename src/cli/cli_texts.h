@@ -12,6 +12,8 @@ extern const char TEXT_OUTPUT_IS_IMAGE[];
 extern const char TEXT_OUTPUT_MAYBE_IMAGE[];
 extern const char TEXT_CANNOT_TELL[];
 extern const char TEXT_BROKEN_LINK[];
+extern const char TEXT_OUTPUT_IS_TERMINAL[];  // the platform's own word for a terminal
+extern const char TEXT_IMAGE_IS_TERMINAL[];
 extern const char TEXT_NOTHING_CHANGED[];
 extern const char TEXT_EMPTY_OUTPUT_REMOVED[];
 extern const char TEXT_EMPTY_OUTPUT_NOT_REMOVED[];
@@ -21,8 +23,13 @@ extern const char TEXT_BYTES_WRITTEN[];
 extern const char TEXT_STOPPED[];
 extern const char TEXT_STOPPED_BEFORE_VIDEO[];
 extern const char TEXT_STOPPED_BEFORE_WRITING[];
+extern const char TEXT_ENDED_AT_ONCE[];  // a second Ctrl+C in a Windows console
+extern const char TEXT_ENDED_EMPTY_OUTPUT_REMOVED[];
 
 // Pieces of the progress line.
+extern const char TEXT_SEARCHING[];
+extern const char TEXT_READ[];
+extern const char TEXT_OUT_OF[];
 extern const char TEXT_COPIED[];
 extern const char TEXT_TIME_LEFT[];
 extern const char TEXT_TIME_TAKEN[];

@@ -10,6 +10,7 @@
 #include "console.h"
 #include "files.h"
 #include "interrupt.h"
+#include "output_rules.h"
 #include "progress_line.h"
 #include "progress_meter.h"
 #include "report.h"
@@ -19,6 +20,25 @@ namespace {
 
 unsigned char block[BLOCK_SIZE];
 std::atomic<bool> stopRequested(false);
+
+// What a forced end (a second Ctrl+C in a Windows console) can still tidy:
+// the output, once it is open. Only one of the two endings tidies up.
+const char* runVideoPath = nullptr;
+OutputFile runVideo;
+std::atomic<bool> runVideoOpen(false);
+std::atomic<bool> tidyUpTaken(false);
+
+// On the console handler's thread, while the copier may wait in a read or
+// write that nothing can end: the run's own new output goes while it is
+// still empty, as at every other ending.
+void EndNow()
+{
+    if (tidyUpTaken.exchange(true)) return;
+    bool open = runVideoOpen.load();
+    bool removed = open && runVideo.created && BytesWritten(runVideo) == 0 &&
+                   RemoveCreatedFile(runVideoPath, runVideo) == CreatedFileRemoved;
+    Report(open ? runVideoPath : nullptr, removed ? TEXT_ENDED_EMPTY_OUTPUT_REMOVED : TEXT_ENDED_AT_ONCE, 0);
+}
 
 ExitCode OutputRefused(OutputVerdict verdict, int error, const Options& options)
 {
@@ -40,6 +60,9 @@ ExitCode OutputRefused(OutputVerdict verdict, int error, const Options& options)
         PutLiteral(StandardError, "; ");
         PutLiteral(StandardError, TEXT_NOTHING_CHANGED);
         EndMessage();
+        break;
+    case OutputIsTerminal:
+        Report(videoPath, TEXT_OUTPUT_IS_TERMINAL, 0);
         break;
     case OutputBrokenLink:
         // No advice to use -f: it would not help.
@@ -75,6 +98,7 @@ ExtractResult SearchAndCopy(const ImageFile& image, const OutputFile& video, con
     ExtractResult ended = NoVideoFound;
     if (!FindVideo(image.file, block, &delivered, stopRequested, &ended)) return ended;
     if (stopRequested.load()) return Stopped;
+    NoteVideoFound();
     *copying = true;
     if (video.emptyOnceVideoFound && !EmptyOutput(videoPath, video)) return WriteFailed;
     return CopyVideo(image.file, video.file, block, delivered, stopRequested);
@@ -107,7 +131,11 @@ ExitCode RunExtraction(const Options& options)
     const char* videoPath = options.videoPath.c_str();
 
     // Before the opens: a FIFO's open waits until its other end is opened.
-    CatchInterrupts(&stopRequested);
+    CatchInterrupts(&stopRequested, EndNow);
+    if (RefuseTerminalAsImage(IsStandardStream(imagePath), IsTerminal(StandardInput), options.force)) {
+        Report(imagePath, TEXT_IMAGE_IS_TERMINAL, 0);
+        return ExitImageOpenFailed;
+    }
     ImageFile image;
     if (!OpenImage(imagePath, &image)) {
         if (stopRequested.load()) return StoppedAtOpen(videoPath);
@@ -122,6 +150,9 @@ ExitCode RunExtraction(const Options& options)
         if (stopRequested.load()) return StoppedAtOpen(videoPath);
         return OutputRefused(verdict, error, options);
     }
+    runVideoPath = videoPath;
+    runVideo = video;
+    runVideoOpen.store(true);
 
     if (!options.quiet) StartProgress(image, video);
     ClearSystemError();
@@ -129,12 +160,12 @@ ExitCode RunExtraction(const Options& options)
     ExtractResult result = SearchAndCopy(image, video, videoPath, &copying);
     // The failed call's error, taken before anything else can change it.
     int error = LastSystemError();
-    if (!options.quiet) FinishProgress();
+    if (!options.quiet) FinishProgress(result == Stopped);
 
     std::int64_t written = BytesWritten(video);
     // A file that this run made and put nothing in goes again, while it is
     // still the run's own: another program may have taken it meanwhile.
-    bool triedRemoval = video.created && written == 0;
+    bool triedRemoval = video.created && written == 0 && !tidyUpTaken.exchange(true);
     CreatedFileFate fate = triedRemoval ? RemoveCreatedFile(videoPath, video) : CreatedFileGone;
     int removalError = LastSystemError();
     bool closed = CloseFile(video.file);

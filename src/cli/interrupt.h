@@ -11,8 +11,10 @@
 // signal only repeats the request, so that the stop is reported whatever comes
 // after it. In a Windows console a second press ends the program at once with
 // exit code 130, for a stop that a read or write blocked on a pipe would never
-// let the copier see.
-void CatchInterrupts(std::atomic<bool>* stopRequested);
+// let the copier see: `onForcedEnd` runs first, on the handler's thread, to
+// tidy up what it can. There too a pipe's end or break that comes with the
+// first press is taken for the stop.
+void CatchInterrupts(std::atomic<bool>* stopRequested, void (*onForcedEnd)());
 
 // The exit code of a run that was stopped: by the first stop signal.
 ExitCode StopExitCode();

@@ -41,8 +41,9 @@ void Catch(int signalNumber)
 
 }  // namespace
 
-void CatchInterrupts(std::atomic<bool>* stopRequested)
+void CatchInterrupts(std::atomic<bool>* stopRequested, void (*)())
 {
+    // No signal ends the program before it has reported: nothing is forced.
     stopFlag = stopRequested;
     Catch(SIGINT);
     Catch(SIGTERM);

@@ -1,7 +1,28 @@
 // The copier's file operations on Win32 file handles.
 #include "block_io.h"
+#include "block_waits_win32.h"
 
-#include <windows.h>
+namespace {
+
+// Under Wine, Ctrl+C's handler was seen to start up to 5 ms after the end of
+// a pipe whose writer the same Ctrl+C ended, with every core busy; this
+// leaves room for a slower system.
+const DWORD STOP_AT_PIPE_END_PATIENCE_MS = 200;
+
+HANDLE stopAtPipeEnd = NULL;
+
+bool StopCameWithPipeEnd(HANDLE handle)
+{
+    if (stopAtPipeEnd == NULL || GetFileType(handle) != FILE_TYPE_PIPE) return false;
+    return WaitForSingleObject(stopAtPipeEnd, STOP_AT_PIPE_END_PATIENCE_MS) == WAIT_OBJECT_0;
+}
+
+}  // namespace
+
+void AwaitStopAtPipeEnds(HANDLE stopEvent)
+{
+    stopAtPipeEnd = stopEvent;
+}
 
 bool ReadBlock(BlockFile file, unsigned char* block, std::uint32_t capacity,
                std::uint32_t* delivered)
@@ -14,10 +35,15 @@ bool ReadBlock(BlockFile file, unsigned char* block, std::uint32_t capacity,
         DWORD got = 0;
         if (!ReadFile(handle, block + *delivered, capacity - *delivered, &got, NULL)) {
             // A pipe whose writer has closed its end has simply ended.
-            return GetLastError() == ERROR_BROKEN_PIPE;
+            if (GetLastError() != ERROR_BROKEN_PIPE) return false;
+            break;
         }
         if (got == 0) break;
         *delivered += got;
+    }
+    if (*delivered < capacity && StopCameWithPipeEnd(handle)) {
+        SetLastError(ERROR_OPERATION_ABORTED);
+        return false;
     }
     return true;
 }
@@ -30,7 +56,12 @@ bool WriteBlock(BlockFile file, const unsigned char* block, std::uint32_t count)
     // call with its reason, where the short write gave none.
     while (done < count) {
         DWORD put = 0;
-        if (!WriteFile(handle, block + done, count - done, &put, NULL) || put == 0) return false;
+        if (!WriteFile(handle, block + done, count - done, &put, NULL) || put == 0) {
+            DWORD error = GetLastError();
+            StopCameWithPipeEnd(handle);
+            SetLastError(error);
+            return false;
+        }
         done += put;
     }
     return true;

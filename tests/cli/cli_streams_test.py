@@ -8,6 +8,7 @@ write waits, closed descriptors, disks, and write errors with their reasons.
 import errno
 import fcntl
 import os
+import resource
 import signal
 import struct
 import subprocess
@@ -264,8 +265,97 @@ class Stops(Folder):
                         self.assertIn(UNCHANGED, err)
 
 
+def in_group(group=0):
+    """A preexec_fn: the program joins process group `group`, or leads a new
+    one, as the programs of one pipeline do: a Ctrl-C reaches all at once."""
+    return lambda: os.setpgid(0, group)
+
+
+class StopsThatEndThePipe(Folder):
+    def test_ctrl_c_that_also_ends_the_program_at_the_pipes_other_end(self):
+        # The program at the other end dies of the same Ctrl-C, so its end
+        # of the pipe closes just as the stop comes: that is the stop, not
+        # the image's end or a write error. Under Wine the console's handler
+        # starts only after the pipe has ended.
+        self.write("marker.bin", block(0, "M"))
+        huge = self.path("huge.nrg")
+        write_huge_image(huge)
+        video = self.path("video.vob")
+        feeding = "cat marker.bin; while :; do head -c 65536 /dev/zero; sleep 0.05; done"
+        reading = "while :; do dd bs=4096 count=1 of=/dev/null 2>/dev/null; sleep 0.05; done"
+        # the phase, the program's args, the other end's shell command (on
+        # its input or its output), when to press, what must be said
+        rows = [
+            ("the copy", ["-", program_path(video)], "input", feeding,
+             lambda: os.path.exists(video) and os.path.getsize(video) >= 1 << 20, STOPPED),
+            ("the search", ["-", program_path(video)], "input", "exec sleep 60",
+             lambda: os.path.exists(video), STOPPED_BEFORE_VIDEO),
+            ("the output", ["-q", program_path(huge), "-"], "output", reading, None, STOPPED),
+        ]
+        for phase, args, side, other_end, ready, said in rows:
+            with self.subTest(phase):
+                if os.path.exists(video):
+                    os.remove(video)
+                if side == "input":
+                    other = subprocess.Popen(["sh", "-c", other_end], cwd=self.dir, stdout=subprocess.PIPE,
+                                             preexec_fn=in_group())
+                    child = subprocess.Popen(command(args), stdin=other.stdout, stdout=subprocess.DEVNULL,
+                                             stderr=subprocess.PIPE, preexec_fn=in_group(other.pid))
+                    other.stdout.close()
+                    group = other.pid
+                else:
+                    child = subprocess.Popen(command(args), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                             stderr=subprocess.PIPE, preexec_fn=in_group())
+                    other = subprocess.Popen(["sh", "-c", other_end], stdin=child.stdout,
+                                             preexec_fn=in_group(child.pid))
+                    child.stdout.close()
+                    group = child.pid
+                try:
+                    if ready is not None:
+                        self.assertTrue(wait_until(ready, 60), "never ready")
+                    time.sleep(1)  # the copy or the wait under way
+                    os.killpg(group, signal.SIGINT)
+                    err = child.communicate(timeout=30)[1].decode("utf-8")
+                finally:
+                    for p in (child, other):
+                        if p.poll() is None:
+                            p.kill()
+                        p.wait()
+                self.assertEqual(130, child.returncode, err)
+                self.assertIn(said, err)
+                if phase == "the copy":
+                    self.assertEqual(0, os.path.getsize(video) % BLOCK, "a block cut short at the pipe's end")
+
+
 class ConsoleStops(Folder):
     """Ctrl+C typed into a Windows console, where a blocked write cannot be ended."""
+
+    def test_a_second_ctrl_c_removes_the_runs_empty_output(self):
+        if not program.windows:
+            self.skipTest("POSIX ends a blocked read at the first signal (see Stops)")
+        # The image's writer ignores Ctrl-C and sends nothing: the read waits for ever.
+        video = self.path("video.vob")
+        writer = subprocess.Popen(["sh", "-c", 'trap "" INT; exec sleep 60'], stdout=subprocess.PIPE,
+                                  preexec_fn=in_group())
+        child = subprocess.Popen(command(["-q", "-", program_path(video)]), stdin=writer.stdout,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, preexec_fn=in_group(writer.pid))
+        writer.stdout.close()
+        try:
+            self.assertTrue(wait_until(lambda: os.path.exists(video), 60))
+            time.sleep(1)
+            os.killpg(writer.pid, signal.SIGINT)
+            time.sleep(1)  # the first press only asks the copier, which waits in ReadFile, to stop
+            self.assertIsNone(child.poll(), "the first Ctrl+C ended the program")
+            os.killpg(writer.pid, signal.SIGINT)
+            err = child.communicate(timeout=30)[1].decode("utf-8")
+        finally:
+            for p in (child, writer):
+                if p.poll() is None:
+                    p.kill()
+                p.wait()
+        self.assertEqual(130, child.returncode, err)
+        self.assertFalse(os.path.exists(video), "the run's empty output is left behind")
+        self.assertIn(f"«{program_path(video)}»: {ENDED_EMPTY_OUTPUT_REMOVED}", err)
 
     def test_a_second_ctrl_c_ends_a_write_blocked_on_a_pipe(self):
         if not program.windows:
@@ -294,6 +384,130 @@ class ConsoleStops(Folder):
             os.close(read_end)
         terminal.text()
         self.assertEqual(130, code)
+
+
+class Terminals(Folder):
+    def test_a_terminal_is_neither_the_video_nor_the_image_unless_forced(self):
+        # args, the stream that is the terminal, the exit code, what is said
+        video = self.path("video.vob")
+        rows = [
+            (["IMAGE", "-"], "stdout", 4, NOT_WRITTEN_TO_TERMINAL),
+            (["-", "VIDEO"], "stdin", 3, NOT_READ_FROM_TERMINAL),
+            (["-f", "IMAGE", "-"], "stdout", 0, None),
+        ]
+        self.write("image.nrg", PIPED_IMAGE)
+        paths = {"IMAGE": program_path(self.path("image.nrg")), "VIDEO": program_path(video)}
+        for args, stream, code, said in rows:
+            with self.subTest(args=args):
+                terminal = Terminal(raw_output=True)
+                streams = {"stdin": subprocess.DEVNULL, "stdout": subprocess.DEVNULL, stream: terminal.slave}
+                child = subprocess.Popen(command([paths.get(a, a) for a in args]), stderr=subprocess.PIPE,
+                                         **streams)
+                terminal.start()
+                try:
+                    err = child.communicate(timeout=60)[1].decode("utf-8")
+                finally:
+                    if child.poll() is None:
+                        child.kill()
+                        child.wait()
+                shown = terminal.bytes_shown()
+                self.assertEqual(code, child.returncode, err)
+                self.assertFalse(os.path.exists(video), "an output was made")
+                if said is None:
+                    # A Windows console draws what it is given rather than keep its bytes.
+                    if not program.windows:
+                        self.assertTrue(PIPED_VIDEO[:64] in shown, "no video on the terminal with -f")
+                else:
+                    self.assertIn(f"«-»: ", err)
+                    self.assertIn(said, err)
+                    self.assertFalse(START_CODE in shown, "video on the terminal")
+
+
+class StalledMessages(Folder):
+    """A stop while nobody reads standard error: a full pipe, a terminal paused with Ctrl-S."""
+
+    def test_a_stop_ends_the_run_when_its_messages_cannot_be_written(self):
+        if program.windows:
+            self.skipTest("in a Windows console a second Ctrl+C ends a run whose messages wait")
+        huge = self.path("huge.nrg")
+        write_sparse(huge, 16 << 30, {0: block(0, "M")})
+        video = self.path("video.vob")
+        for stalled in ["a full pipe", "a paused terminal"]:
+            with self.subTest(stalled):
+                if os.path.exists(video):
+                    os.remove(video)
+                terminal = None
+                if stalled == "a full pipe":
+                    read_end, stderr = os.pipe()
+                    os.set_blocking(stderr, False)
+                    try:
+                        while True:
+                            os.write(stderr, b"x" * 4096)
+                    except BlockingIOError:
+                        pass
+                    os.set_blocking(stderr, True)
+                else:
+                    terminal = Terminal(raw_output=True)
+                    stderr = terminal.slave
+                child = subprocess.Popen([program.path, huge, video], stdin=subprocess.DEVNULL,
+                                         stdout=subprocess.DEVNULL, stderr=stderr)
+                try:
+                    if terminal is not None:
+                        terminal.start()
+                        self.assertTrue(wait_until(lambda: b"%" in terminal.shown, 30), "no live line")
+                        os.write(terminal.master, b"\x13")  # Ctrl-S: the terminal takes no more
+                    else:
+                        os.close(stderr)
+                    self.assertTrue(wait_until(lambda: os.path.exists(video) and
+                                               os.path.getsize(video) >= 4 << 20, 30))
+                    time.sleep(0.5)  # the live line's next write now waits
+                    child.send_signal(signal.SIGINT)
+                    code = child.wait(timeout=10)
+                finally:
+                    if child.poll() is None:
+                        child.kill()
+                        child.wait()
+                    if terminal is not None:
+                        os.write(terminal.master, b"\x11")  # Ctrl-Q
+                        terminal.text()
+                    else:
+                        os.close(read_end)
+                self.assertEqual(130, code)
+                self.assertEqual(0, os.path.getsize(video) % BLOCK)
+
+
+class RefusedThread(Folder):
+    def test_no_thread_for_the_live_line(self):
+        # The live line's thread is refused (no process of its own to be had
+        # for the user): the run copies without it and ends with one line.
+        if program.windows:
+            self.skipTest("Wine gives no way to refuse a Windows program its threads")
+        os.chmod(self.dir, 0o777)
+        self.write("image.nrg", PIPED_IMAGE)
+        video = self.path("video.vob")
+
+        def no_threads():
+            if os.geteuid() == 0:  # root is not held to the limit: run as nobody
+                os.setgid(65534)
+                os.setuid(65534)
+            resource.setrlimit(resource.RLIMIT_NPROC, (1, 1))
+
+        # LeakSanitizer's check at the exit needs a thread of its own too.
+        env = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
+        probe = subprocess.run([program.path, "--version"], preexec_fn=no_threads, env=env, capture_output=True)
+        if probe.returncode != 0:
+            self.skipTest("the program cannot run as an unprivileged user here: " + probe.stderr.decode())
+        terminal = Terminal(raw_output=True)
+        child = subprocess.Popen([program.path, self.path("image.nrg"), video], preexec_fn=no_threads, env=env,
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=terminal.slave)
+        terminal.start()
+        code = child.wait(timeout=60)
+        shown = terminal.text()
+        self.assertEqual(0, code, shown)
+        self.assertEqual(PIPED_VIDEO, read_file(video))
+        self.assertNotIn("terminate", shown)
+        self.assertEqual(1, len(shown.splitlines()), shown)
+        self.assertTrue(shown.startswith("100%"), shown)
 
 
 class OutputTakenMeanwhile(Folder):

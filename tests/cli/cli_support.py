@@ -41,6 +41,10 @@ EXTRA_ARGUMENT = "Лишний аргумент"
 STOPPED = "Копирование остановлено; в файле остались целые блоки"
 STOPPED_BEFORE_VIDEO = "Копирование остановлено: видео ещё не найдено."
 SEE_HELP = "kelto-extract --help"
+ENDED_EMPTY_OUTPUT_REMOVED = "Программа завершена повторным Ctrl+C; пустой файл видео удалён."
+# The words for a terminal differ by platform ("терминал", "консоль"); these do not.
+NOT_WRITTEN_TO_TERMINAL = "не выводится"
+NOT_READ_FROM_TERMINAL = "не читается"
 
 
 
@@ -174,10 +178,14 @@ class Terminal:
                 break
             self.shown += piece
 
-    def text(self):
+    def bytes_shown(self):
+        """All that the terminal showed, once the program has gone."""
         self.reader.join(timeout=30)
         os.close(self.master)
-        return self.shown.decode("utf-8")
+        return bytes(self.shown)
+
+    def text(self):
+        return self.bytes_shown().decode("utf-8")
 
 
 def console_text(shown):

@@ -220,7 +220,7 @@ class Interactive(InFolder):
         drawings = terminal.text().split("\r")
         self.assertEqual("", drawings[0], "each drawing begins at the line's start")
         self.assertGreaterEqual(len(drawings), 3, "a live line before the final one")
-        self.assertTrue(all("%" in d for d in drawings[1:]), drawings)
+        self.assertTrue(all("%" in d or "поиск видео" in d for d in drawings[1:]), drawings)
         self.assertTrue(drawings[-1].startswith("100%") and drawings[-1].endswith("\n"), drawings)
         self.assertEqual(COPY_IMAGE[2 * BLOCK:], read_file(self.video))
 
@@ -263,7 +263,7 @@ class Interactive(InFolder):
                     out.write(OLD_OUTPUT)
                 # The progress line is drawn as the search begins.
                 code, err = interrupted_run(["-f", program_path(self.image), program_path(output)],
-                                            lambda shown: b"%" in shown)
+                                            lambda shown: "поиск видео".encode() in shown)
                 self.assertEqual(130, code, err)
                 self.assertEqual(OLD_OUTPUT, read_file(self.video))
                 self.assertEqual("video.vob", os.readlink(link))
