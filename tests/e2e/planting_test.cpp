@@ -11,6 +11,7 @@
 #include "kelto_fixture.h"
 #include "planting.h"
 #include "recorder_log.h"
+#include "spoilt_copy.h"
 #include "test_files.h"
 #include "work_files.h"
 
@@ -183,14 +184,14 @@ void WalkTheRoad(KeltoApp& app, const Road& road)
 // The system the program runs on, as far as where DLLs come from goes: the
 // calls of kernel32's that start-up looks up by name to narrow the search
 // and that this system lacks.
-struct OlderSystem {
+struct System {
     const char* name;
     std::vector<std::string> missingCalls;
 };
 
-void PrintTo(const OlderSystem& system, std::ostream* out) { *out << system.name; }
+void PrintTo(const System& system, std::ostream* out) { *out << system.name; }
 
-const OlderSystem SYSTEMS[] = {
+const System SYSTEMS[] = {
     // Windows 8 and later, 7 with update KB2533623, and Wine.
     {"WithSetDefaultDllDirectories", {}},
     // Windows 7 without update KB2533623; also Vista, where the program does
@@ -202,36 +203,24 @@ const OlderSystem SYSTEMS[] = {
 };
 
 // Copies the program `from` to `to` as it would run on `system`: the look-up
-// name of each call that the system lacks is spoilt in the copy's bytes
-// ("SetDllDirectoryA" becomes "SetDllDirectory_"), so that GetProcAddress
-// finds no such function. False when the copy cannot be made or a name is
-// not in the program.
-bool CopyAsOn(const OlderSystem& system, const std::string& from, const std::string& to)
+// name of each call that the system lacks is spoilt in the copy, so that
+// GetProcAddress finds no such function.
+bool CopyAsOn(const System& system, const std::string& from, const std::string& to)
 {
-    std::vector<unsigned char> bytes = ReadWholeFile(from);
-    if (bytes.empty()) return false;
-    for (const std::string& call : system.missingCalls) {
-        const std::string wanted = std::string(1, '\0') + call + std::string(1, '\0');
-        int found = 0;
-        for (auto at = bytes.begin();
-             (at = std::search(at, bytes.end(), wanted.begin(), wanted.end())) != bytes.end(); ++at) {
-            at[call.size()] = '_';
-            ++found;
-        }
-        if (found == 0) {
-            ADD_FAILURE() << "no look-up name " << call << " in " << from;
-            return false;
-        }
-    }
-    WriteWholeFile(to, bytes);
-    return FileSize(to) == static_cast<long long>(bytes.size());
+    std::string problem;
+    if (CopyWithNamesSpoilt(from, to, system.missingCalls, &problem)) return true;
+    ADD_FAILURE() << problem;
+    return false;
 }
 
-class PlantingOn : public ::testing::TestWithParam<OlderSystem> {
+class PlantingOn : public ::testing::TestWithParam<System> {
 protected:
     void TearDown() override { EndKelto(app); }
     // A work folder of this system's own: "WithNeitherCall_disc".
-    std::string FolderFor(const char* use) const { return WorkPath(std::string(GetParam().name) + "_" + use); }
+    std::string FolderFor(const char* use) const
+    {
+        return WorkPath(std::string(GetParam().name) + "_" + use);
+    }
     KeltoApp app;
 };
 
@@ -290,7 +279,7 @@ TEST_P(PlantingOn, NoneRunsInTheCommandLineProgram)
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, PlantingOn, ::testing::ValuesIn(SYSTEMS),
-                         [](const ::testing::TestParamInfo<OlderSystem>& info) {
+                         [](const ::testing::TestParamInfo<System>& info) {
                              return std::string(info.param.name);
                          });
 
