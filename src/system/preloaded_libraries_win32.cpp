@@ -12,10 +12,11 @@ namespace {
 // folder, an extraction ending with its sound, the About box with its sound
 // and Help (see tests/e2e/CMakeLists.txt). Left out: Windows' known DLLs,
 // which come from the system folder whatever the search, and winmm, which
-// the program loads itself by its full path at the first sound.
+// the program loads itself by its full path at the first sound (msacm32
+// imports it, so it now comes in here already).
 const char* const LIBRARIES_LOADED_BY_NAME[] = {
     "msimg32.dll",  // a chooser drawing a folder's entries
-    "msacm32.dll",  // winmm's codec manager, at the first sound
+    "msacm32.dll",  // the sounds' codec manager, at the first sound
     "msadp32.acm",  // the codec of the About sound (Microsoft ADPCM)
 };
 
