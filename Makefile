@@ -26,8 +26,9 @@ dist:
 	bash scripts/setup.sh
 	bash scripts/dist.sh
 
-# Benchmarks: copy speed against dd, peak memory, and the window's answers
-# and Stop during a copy; the figures are printed, nothing is judged.
+# Benchmarks: copy speed against dd, peak memory, the window's answers and
+# Stop during a copy, and what start-up's first loads cost; the figures are
+# printed, nothing is judged.
 bench:
 	bash scripts/setup.sh
 	cmake --preset native-release >/dev/null

@@ -11,5 +11,7 @@ HMODULE LoadSystemLibrary(const char* fileName)
     if (length == 0 || length + 1 + nameLength >= MAX_PATH) return NULL;
     path[length] = '\\';
     std::memcpy(path + length + 1, fileName, nameLength + 1);
-    return LoadLibraryA(path);
+    // The DLLs that it imports are searched for from the system folder too,
+    // not from the program's, where the search cannot be narrowed.
+    return LoadLibraryExA(path, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
 }

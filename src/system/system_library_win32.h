@@ -3,7 +3,8 @@
 
 #include <windows.h>
 
-// Loads `fileName` ("winmm.dll") from the system folder; NULL when it cannot.
+// Loads `fileName` ("winmm.dll") from the system folder, and the DLLs that
+// it imports from there before anywhere else; NULL when it cannot.
 HMODULE LoadSystemLibrary(const char* fileName);
 
 // The function `name` of a loaded DLL; NULL when it has none.

@@ -1,5 +1,6 @@
 // The program's entry: the two dialog classes and the main window's modal loop.
 #include "dll_search.h"
+#include "preloaded_libraries_win32.h"
 #include "ui.h"
 #include "window_handles.h"
 
@@ -23,6 +24,7 @@ void RegisterDialogClass(const char* name)
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     NarrowDllSearch();
+    PreloadSystemLibraries();
     instance = GetModuleHandleA(NULL);
     RegisterDialogClass("microdlg");
     RegisterDialogClass("aboutdlg");

@@ -1,6 +1,8 @@
 // Finding, filling and dismissing the program's choosers, message boxes and About box.
 #include "kelto_dialogs.h"
 
+#include <commctrl.h>
+
 #include "resource.h"
 #include "wait_until.h"
 
@@ -59,6 +61,28 @@ bool PressAndWaitGone(HWND dialog, int id)
     return WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
 }
 
+BOOL CALLBACK FindListView(HWND window, LPARAM parameter)
+{
+    char className[32] = "";
+    GetClassNameA(window, className, sizeof className);
+    if (lstrcmpA(className, "SysListView32") != 0) return TRUE;
+    *reinterpret_cast<HWND*>(parameter) = window;
+    return FALSE;
+}
+
+// The number of entries in the chooser's file list; -1 while it shows no list.
+int ListedItems(HWND chooser)
+{
+    HWND list = NULL;
+    EnumChildWindows(chooser, FindListView, reinterpret_cast<LPARAM>(&list));
+    DWORD_PTR count = 0;
+    if (list == NULL || !SendMessageTimeoutA(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG,
+                                             WAIT_LIMIT_MS, &count)) {
+        return -1;
+    }
+    return static_cast<int>(count);
+}
+
 }  // namespace
 
 HWND OpenChooser(const KeltoApp& app, int buttonId)
@@ -93,6 +117,20 @@ bool AcceptChooserReplacing(HWND chooser, const std::string& path)
     if (!OfferPath(chooser, path, &question) || question == NULL) return false;
     if (!PressAndWaitGone(question, IDYES)) return false;
     return WaitUntil([&] { return !IsWindow(chooser) || !IsWindowVisible(chooser); });
+}
+
+bool ShowFolder(HWND chooser, const std::string& folder, int atLeast)
+{
+    if (!SetFileNameText(chooser, folder + "\\*.*")) return false;
+    PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(chooser, IDOK)));
+    if (!WaitUntil([&] { return IsWindowVisible(chooser) && ListedItems(chooser) >= atLeast; })) {
+        return false;
+    }
+    // The entries drawn now, not at some later turn of the chooser's loop:
+    // drawing them is what has the shell load what it needs for them.
+    return RedrawWindow(chooser, NULL, NULL,
+                        RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW) != FALSE;
 }
 
 bool CancelChooser(HWND chooser)

@@ -24,6 +24,11 @@ bool AcceptChooser(HWND chooser, const std::string& path);
 // to replace it, and the question is answered Yes.
 bool AcceptChooserReplacing(HWND chooser, const std::string& path);
 
+// Has the chooser list everything in `folder` ("FOLDER\\*.*" typed and OK
+// pressed, as a user asks to see all files) and waits until its list shows
+// at least `atLeast` items; false when it does not.
+bool ShowFolder(HWND chooser, const std::string& folder, int atLeast);
+
 // Presses Cancel; true once the chooser is gone.
 bool CancelChooser(HWND chooser);
 

@@ -1,25 +1,40 @@
-// DLLs planted beside the programs and in the image's folder: none of them runs, and the road works as usual.
+// DLLs planted beside the programs and in the image's folder: none of them runs, also as on older systems, and the road works as usual.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <ostream>
 
 #include "image_builder.h"
 #include "kelto_dialogs.h"
 #include "kelto_fixture.h"
 #include "planting.h"
 #include "recorder_log.h"
+#include "spoilt_copy.h"
 #include "test_files.h"
 #include "work_files.h"
 
 namespace {
 
-// A fresh folder that holds every planted DLL.
-bool MakePlantedFolder(const std::string& folder)
+// Wine's sound drivers, which its sound system picks by name from a list of
+// its own. Windows picks its sound drivers and codecs so too, under names
+// that differ by system; the program cannot load them first, and where the
+// search is not narrowed they come from the program's folder (the README
+// says so). They are planted only where the search is narrowed.
+const std::vector<std::string> DRIVERS_PICKED_FROM_A_LIST = {"winealsa.drv", "winepulse.drv"};
+
+// A fresh folder that holds the planted DLLs, the sound drivers among them
+// when `withDrivers`.
+bool MakePlantedFolder(const std::string& folder, bool withDrivers)
 {
     RemoveTree(folder);
     if (!MakeFolders(folder)) return false;
     for (const std::string& name : plantedNames) {
+        if (!withDrivers && std::count(DRIVERS_PICKED_FROM_A_LIST.begin(),
+                                       DRIVERS_PICKED_FROM_A_LIST.end(), name) != 0) {
+            continue;
+        }
         std::string from = plantedFolder + "\\" + name;
         if (!CopyFileA(from.c_str(), (folder + "\\" + name).c_str(), FALSE)) return false;
     }
@@ -101,11 +116,20 @@ std::vector<unsigned char> SilentWave()
     return wave;
 }
 
-class Planting : public ::testing::Test {
-protected:
-    void TearDown() override { EndKelto(app); }
-    KeltoApp app;
-};
+// The chooser behind `buttonId` lists everything in `folder`, a folder of
+// planted DLLs, and then accepts `path`, which the field then shows.
+bool ChooseAfterListing(const KeltoApp& app, int buttonId, int fieldId, const std::string& folder,
+                        const std::string& path)
+{
+    HWND chooser = OpenChooser(app, buttonId);
+    if (chooser == NULL) return false;
+    if (!ShowFolder(chooser, folder, static_cast<int>(ListTree(folder).size()))) {
+        ADD_FAILURE() << "the chooser never listed " << folder;
+        return false;
+    }
+    if (!AcceptChooser(chooser, path)) return false;
+    return WaitUntil([&] { return ControlText(app, fieldId) == path; });
+}
 
 struct Road {
     std::string program;
@@ -123,9 +147,13 @@ struct Road {
 void WalkTheRoad(KeltoApp& app, const Road& road)
 {
     ASSERT_TRUE(StartKelto(app, road.program, road.programFolder)) << "no main window";
-    // From the choosers on, the current folder is the image's.
-    ASSERT_TRUE(Choose(app, IDC_BTN_IMAGE, IDC_EDIT_IMAGE, road.imagePath));
-    ASSERT_TRUE(Choose(app, IDC_BTN_VIDEO, IDC_EDIT_VIDEO, road.videoPath));
+    // Each chooser first lists a folder that holds the planted DLLs, which
+    // has the shell draw their entries. From the choosers on, the current
+    // folder is the image's.
+    ASSERT_TRUE(ChooseAfterListing(app, IDC_BTN_IMAGE, IDC_EDIT_IMAGE, road.programFolder,
+                                   road.imagePath));
+    ASSERT_TRUE(ChooseAfterListing(app, IDC_BTN_VIDEO, IDC_EDIT_VIDEO, FolderOf(road.imagePath),
+                                   road.videoPath));
 
     Press(app, IDC_BTN_START);
     ASSERT_TRUE(WaitForRunToEnd(app, road.videoPath, road.imagePath));
@@ -153,16 +181,60 @@ void WalkTheRoad(KeltoApp& app, const Road& road)
     EXPECT_TRUE(IsRunning(app));
 }
 
-TEST_F(Planting, NoneRunsInTheWindowedProgram)
+// The system the program runs on, as far as where DLLs come from goes: the
+// calls of kernel32's that start-up looks up by name to narrow the search
+// and that this system lacks.
+struct System {
+    const char* name;
+    std::vector<std::string> missingCalls;
+};
+
+void PrintTo(const System& system, std::ostream* out) { *out << system.name; }
+
+const System SYSTEMS[] = {
+    // Windows 8 and later, 7 with update KB2533623, and Wine.
+    {"WithSetDefaultDllDirectories", {}},
+    // Windows 7 without update KB2533623; also Vista, where the program does
+    // not use the call even with the update.
+    {"WithoutSetDefaultDllDirectories", {"SetDefaultDllDirectories"}},
+    // Older than any system the program starts on (XP SP1 brought
+    // SetDllDirectoryA): nothing narrows the search at all.
+    {"WithNeitherCall", {"SetDefaultDllDirectories", "SetDllDirectoryA"}},
+};
+
+// Copies the program `from` to `to` as it would run on `system`: the look-up
+// name of each call that the system lacks is spoilt in the copy, so that
+// GetProcAddress finds no such function.
+bool CopyAsOn(const System& system, const std::string& from, const std::string& to)
+{
+    std::string problem;
+    if (CopyWithNamesSpoilt(from, to, system.missingCalls, &problem)) return true;
+    ADD_FAILURE() << problem;
+    return false;
+}
+
+class PlantingOn : public ::testing::TestWithParam<System> {
+protected:
+    void TearDown() override { EndKelto(app); }
+    // A work folder of this system's own: "WithNeitherCall_disc".
+    std::string FolderFor(const char* use) const
+    {
+        return WorkPath(std::string(GetParam().name) + "_" + use);
+    }
+    KeltoApp app;
+};
+
+TEST_P(PlantingOn, NoneRunsInTheWindowedProgram)
 {
     Road road;
-    road.programFolder = WorkPath("downloads");
-    const std::string discFolder = WorkPath("disc");
-    ASSERT_TRUE(MakePlantedFolder(road.programFolder));
-    ASSERT_TRUE(MakePlantedFolder(discFolder));
+    road.programFolder = FolderFor("downloads");
+    const std::string discFolder = FolderFor("disc");
+    const bool narrowed = GetParam().missingCalls.empty();
+    ASSERT_TRUE(MakePlantedFolder(road.programFolder, narrowed));
+    ASSERT_TRUE(MakePlantedFolder(discFolder, narrowed));
     road.program = road.programFolder + "\\kelto.exe";
     road.helpFile = road.programFolder + "\\kelto.chm";
-    ASSERT_TRUE(CopyFileA(keltoPath.c_str(), road.program.c_str(), FALSE)) << keltoPath;
+    ASSERT_TRUE(CopyAsOn(GetParam(), keltoPath, road.program)) << keltoPath;
     WriteWholeFile(road.helpFile, {'h', 'e', 'l', 'p'});
     road.imagePath = discFolder + "\\disc.nrg";
     road.videoPath = discFolder + "\\disc.vob";
@@ -175,14 +247,14 @@ TEST_F(Planting, NoneRunsInTheWindowedProgram)
     EXPECT_EQ(std::vector<std::string>(), MarkersIn({road.programFolder, discFolder}));
 }
 
-TEST_F(Planting, NoneRunsInTheCommandLineProgram)
+TEST_P(PlantingOn, NoneRunsInTheCommandLineProgram)
 {
-    const std::string programFolder = WorkPath("cli_downloads");
-    const std::string discFolder = WorkPath("cli_disc");
-    ASSERT_TRUE(MakePlantedFolder(programFolder));
-    ASSERT_TRUE(MakePlantedFolder(discFolder));
+    const std::string programFolder = FolderFor("cli_downloads");
+    const std::string discFolder = FolderFor("cli_disc");
+    ASSERT_TRUE(MakePlantedFolder(programFolder, true));
+    ASSERT_TRUE(MakePlantedFolder(discFolder, true));
     const std::string program = programFolder + "\\kelto-extract.exe";
-    ASSERT_TRUE(CopyFileA(extractPath.c_str(), program.c_str(), FALSE)) << extractPath;
+    ASSERT_TRUE(CopyAsOn(GetParam(), extractPath, program)) << extractPath;
     std::vector<unsigned char> image = BuildImage(".M.o.", 300);
     WriteWholeFile(discFolder + "\\disc.nrg", image);
 
@@ -205,5 +277,10 @@ TEST_F(Planting, NoneRunsInTheCommandLineProgram)
     EXPECT_TRUE(TailFrom(image, 1 * 2048) == ReadWholeFile(discFolder + "\\disc.vob"));
     EXPECT_EQ(std::vector<std::string>(), MarkersIn({programFolder, discFolder}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Systems, PlantingOn, ::testing::ValuesIn(SYSTEMS),
+                         [](const ::testing::TestParamInfo<System>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
