@@ -10,8 +10,8 @@
 # It unpacks the file with chmls and checks that it is a compiled help file in
 # Russian (0x419) whose title, contents, index and pages are the sources in
 # Windows-1251, that the title names the program as its window does, that the
-# contents lead to every page, and that every link of the contents, the index
-# and the pages reaches a file and an anchor that exist.
+# contents and the index lead to every page, and that every link of the
+# contents, the index and the pages reaches a file and an anchor that exist.
 
 set(failures "")
 macro(fail text)
@@ -149,11 +149,16 @@ foreach(name IN LISTS pages CONTENTS_FILE INDEX_FILE)
   set(text_${name} "${text}")
 endforeach()
 
-# Every page is in the contents.
+# Every page is in the contents, and the index leads to it (or to a place on it).
 foreach(page IN LISTS pages)
   string(FIND "${text_${CONTENTS_FILE}}" "<param name=\"Local\" value=\"${page}\">" at)
   if(at EQUAL -1)
     fail("the contents do not lead to ${page}")
+  endif()
+  string(REPLACE "." "\\." page_pattern "${page}")
+  string(REGEX MATCH "<param name=\"Local\" value=\"${page_pattern}(#[^\"]*)?\">" found "${text_${INDEX_FILE}}")
+  if(found STREQUAL "")
+    fail("the index does not lead to ${page}")
   endif()
 endforeach()
 
