@@ -64,6 +64,26 @@ for program in kelto.exe kelto-extract.exe; do
     failed=1
   fi
 done
+# Times. An entry's own date and time fields hold no zone; they are the
+# commit's time on a clock in Moscow, where Windows' own zip folders show them
+# as they stand. The timestamp field holds the commit's time in UTC, which
+# unzip (as most readers) shows in the reader's zone: in Moscow and in New York.
+moscow_fields="$(TZ=Europe/Moscow date -d "@$((epoch - epoch % 2))" +%Y,%-m,%-d,%-H,%-M,%-S)"
+fields="$(python3 -c 'import sys, zipfile
+for entry in zipfile.ZipFile(sys.argv[1]).infolist(): print(",".join(map(str, entry.date_time)))' "$zip_name" | sort -u)"
+if [ "$fields" != "$moscow_fields" ]; then
+  echo "dist_twice: the entries' date and time fields are $fields, not $moscow_fields (the commit in Moscow)" >&2
+  failed=1
+fi
+for zone in Europe/Moscow America/New_York; do
+  shown="$(TZ=$zone unzip -Z -T "$zip_name" | awk '/^-/ {print $7}' | sort -u)"
+  commit="$(TZ=$zone date -d "@$epoch" +%Y%m%d.%H%M%S)"
+  if [ "$shown" != "$commit" ]; then
+    echo "dist_twice: unzip in $zone shows the entries at $shown, not $commit (the commit there)" >&2
+    failed=1
+  fi
+done
+
 # A text as the About box's template holds it (UTF-16) in the zip's kelto.exe.
 holds_text() {  # holds_text ZIP TEXT
   unzip -p "$1" kelto.exe | python3 -c 'import sys; sys.exit(sys.argv[1].encode("utf-16-le") not in sys.stdin.buffer.read())' "$2"
