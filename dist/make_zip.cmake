@@ -3,16 +3,18 @@
 #               a tab, the file it is made from
 #   STAGE_DIR   a folder of the build's own, emptied here
 #   ZIP_FILE    the zip to write; SUMS_FILE  its SHA256SUMS beside it
-#   STRIP, ZIP, TOUCH  the tools
+#   STRIP, ZIP, PYTHON  the tools
 # and SOURCE_DATE_EPOCH in the environment, the time of the commit.
 #
 # The same commit gives the same bytes whatever the folder, clock, time zone
 # or locale: the programs lose their symbols (strip keeps the link's time
 # stamp, SOURCE_DATE_EPOCH), the texts are made for Notepad (UTF-8 with a
-# byte order mark, CRLF), every entry gets the commit's time in UTC and
-# mode 644, and zip stores no extra fields (-X) and no folder entries (-D).
+# byte order mark, CRLF), every entry has mode 644, and zip stores no extra
+# fields (-X) and no folder entries (-D). zip_times.py then gives every entry
+# the commit's time: in Moscow time in its own date and time fields, which
+# hold no zone, and in UTC in an extended timestamp field.
 
-foreach(var MANIFEST STAGE_DIR ZIP_FILE SUMS_FILE STRIP ZIP TOUCH)
+foreach(var MANIFEST STAGE_DIR ZIP_FILE SUMS_FILE STRIP ZIP PYTHON)
   if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
     message(FATAL_ERROR "make_zip.cmake: ${var} is not set")
   endif()
@@ -54,18 +56,19 @@ foreach(entry source IN ZIP_LISTS entries sources)
     file(COPY_FILE "${source}" "${staged}")
   endif()
   file(CHMOD "${staged}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-  execute_process(COMMAND "${TOUCH}" -d "@${epoch}" "${staged}" RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "cannot set the time of ${staged}")
-  endif()
 endforeach()
 
-# zip writes local times: in UTC they are the commit's.
-execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC LC_ALL=C
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C
     "${ZIP}" -q -X -D -9 "${ZIP_FILE}" ${entries}
   WORKING_DIRECTORY "${STAGE_DIR}" RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "zip failed (${result})")
+endif()
+execute_process(COMMAND "${PYTHON}" -B "${CMAKE_CURRENT_LIST_DIR}/zip_times.py" "${ZIP_FILE}" "${epoch}"
+  RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  file(REMOVE "${ZIP_FILE}")
+  message(FATAL_ERROR "cannot set the times in ${ZIP_FILE}")
 endif()
 
 file(SHA256 "${ZIP_FILE}" sum)

@@ -1,6 +1,7 @@
 # Checks the compiled help file: cmake -P check_chm.cmake with
 #   CHM         the compiled file
 #   SOURCE_DIR  the UTF-8 sources it was built from
+#   PROGRAM_HEADER  program.h, whose PROGRAM_TITLE the window shows
 #   PROJECT_FILE, CONTENTS_FILE, INDEX_FILE  the names of the .hhp, .hhc and .hhk
 #   PAGES       the pages' names, separated by commas
 #   WORK_DIR    a folder of the test's own
@@ -8,8 +9,9 @@
 #
 # It unpacks the file with chmls and checks that it is a compiled help file in
 # Russian (0x419) whose title, contents, index and pages are the sources in
-# Windows-1251, that the contents lead to every page, and that every link of
-# the contents, the index and the pages reaches a file and an anchor that exist.
+# Windows-1251, that the title names the program as its window does, that the
+# contents and the index lead to every page, and that every link of the
+# contents, the index and the pages reaches a file and an anchor that exist.
 
 set(failures "")
 macro(fail text)
@@ -117,6 +119,14 @@ if(NOT system_title STREQUAL expected_title)
   fail("#SYSTEM title is not '${title}' in Windows-1251")
 endif()
 
+# The help's title is made from the project's version; the window's caption
+# is written in program.h. Both must name the same version.
+file(STRINGS "${PROGRAM_HEADER}" title_define REGEX "^#define PROGRAM_TITLE \"" ENCODING UTF-8)
+string(REGEX REPLACE "^#define PROGRAM_TITLE \"([^\"]*)\".*" "\\1" program_title "${title_define}")
+if(NOT title STREQUAL "Справка ${program_title}")
+  fail("the help's title is '${title}', but the window's caption is '${program_title}'")
+endif()
+
 # The contents, the index and the pages: the sources in Windows-1251, each
 # page declaring that code page.
 string(REPLACE "," ";" pages "${PAGES}")
@@ -139,11 +149,16 @@ foreach(name IN LISTS pages CONTENTS_FILE INDEX_FILE)
   set(text_${name} "${text}")
 endforeach()
 
-# Every page is in the contents.
+# Every page is in the contents, and the index leads to it (or to a place on it).
 foreach(page IN LISTS pages)
   string(FIND "${text_${CONTENTS_FILE}}" "<param name=\"Local\" value=\"${page}\">" at)
   if(at EQUAL -1)
     fail("the contents do not lead to ${page}")
+  endif()
+  string(REPLACE "." "\\." page_pattern "${page}")
+  string(REGEX MATCH "<param name=\"Local\" value=\"${page_pattern}(#[^\"]*)?\">" found "${text_${INDEX_FILE}}")
+  if(found STREQUAL "")
+    fail("the index does not lead to ${page}")
   endif()
 endforeach()
 

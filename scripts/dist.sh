@@ -3,6 +3,11 @@
 # in OUT-FOLDER: dist.sh [BUILD-FOLDER [OUT-FOLDER]], by default build/dist
 # and build. Its time is the last commit's (SOURCE_DATE_EPOCH, when not set
 # already), so that the same commit gives the same bytes.
+#
+# The About box's and the read-me's addresses and credit line come from the
+# environment when set there, as `make dist CONTACT_MAIL_ADDRESS=...` sets
+# them: CONTACT_MAIL_ADDRESS, HOME_PAGE_ADDRESS, CREDIT_LINE. Without them
+# the release carries the placeholders, and says so at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/dist}"
@@ -24,8 +29,23 @@ if [ -e "$build" ] && [ ! -f "$build/CMakeCache.txt" ] && [ -n "$(ls -A "$build"
   exit 1
 fi
 rm -rf "$build"
-cmake --preset windows -B "$build" >/dev/null
+settings=()
+for name in CONTACT_MAIL_ADDRESS HOME_PAGE_ADDRESS CREDIT_LINE; do
+  if [ -n "${!name:-}" ]; then
+    settings+=("-D$name=${!name}")
+  fi
+done
+cmake --preset windows -B "$build" "${settings[@]}" >/dev/null
 cmake --build "$build" --target kelto_dist
 mkdir -p "$out"
 cp "$build"/dist/kelto-*.zip "$build/dist/SHA256SUMS" "$out/"
-echo "dist: $(cd "$out" && ls kelto-*.zip | sed "s|^|$out/|") and $out/SHA256SUMS"
+zip_path="$(cd "$out" && ls kelto-*.zip | sed "s|^|$out/|")"
+echo "dist: $zip_path and $out/SHA256SUMS"
+if [ -s "$build/dist/placeholders" ]; then
+  {
+    echo "dist: WARNING: $zip_path carries placeholder addresses, not real ones:"
+    sed 's/^/dist:   /' "$build/dist/placeholders"
+    echo "dist: The About box and readme.txt show them. Give the real ones, for example:"
+    echo "dist:   make dist CONTACT_MAIL_ADDRESS=name@example.org HOME_PAGE_ADDRESS=http://example.org/kelto"
+  } >&2
+fi

@@ -11,6 +11,7 @@ packages=(
   locales fp-utils icoutils sox zip unzip time
   xchm
   ffmpeg dvdauthor genisoimage
+  tzdata
 )
 
 missing=()

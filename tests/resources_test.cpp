@@ -1,4 +1,5 @@
-// The resources built into kelto.exe, read back from the file: templates, icon, cursor, sound, version record.
+// The resources built into both programs, read back from the files: kelto.exe's templates, icon, cursor,
+// sound and version record; kelto-extract.exe's icon, version record and manifest.
 #include <windows.h>
 #include <mmsystem.h>
 #include <mmreg.h>
@@ -6,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,20 +20,24 @@
 
 namespace {
 
-HMODULE program = NULL;
+// Both programs, loaded as data files; their paths as Windows names them.
+HMODULE program = NULL;    // kelto.exe
+HMODULE extractor = NULL;  // kelto-extract.exe
+std::string extractorPath;
 
 struct Bytes {
     const BYTE* data;
     DWORD size;
 };
 
-Bytes FindBytes(LPCSTR name, LPCSTR type)
+// A resource of kelto.exe, unless another module is named.
+Bytes FindBytes(LPCSTR name, LPCSTR type, HMODULE module = program)
 {
     Bytes bytes = {NULL, 0};
-    HRSRC found = FindResourceA(program, name, type);
+    HRSRC found = FindResourceA(module, name, type);
     if (found == NULL) return bytes;
-    bytes.data = static_cast<const BYTE*>(LockResource(LoadResource(program, found)));
-    bytes.size = SizeofResource(program, found);
+    bytes.data = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
+    bytes.size = SizeofResource(module, found);
     return bytes;
 }
 
@@ -420,6 +427,28 @@ TEST(Icon, DiscOnATransparentSurround)
     }
 }
 
+// kelto-extract.exe shows the same disc in Explorer: the same directory entry and image bytes.
+TEST(Icon, TheCommandLineProgramCarriesTheSameIcon)
+{
+    std::vector<GroupEntry> window = ParseGroup(FindBytes("CD", RT_GROUP_ICON), 1);
+    std::vector<GroupEntry> console = ParseGroup(FindBytes("CD", RT_GROUP_ICON, extractor), 1);
+    ASSERT_EQ(1u, window.size());
+    ASSERT_EQ(1u, console.size());
+    EXPECT_EQ(window[0].width, console[0].width);
+    EXPECT_EQ(window[0].height, console[0].height);
+    EXPECT_EQ(window[0].colours, console[0].colours);
+    EXPECT_EQ(window[0].planes, console[0].planes);
+    EXPECT_EQ(window[0].bitCount, console[0].bitCount);
+    EXPECT_EQ(window[0].bytes, console[0].bytes);
+
+    Bytes windowImage = FindBytes(MAKEINTRESOURCEA(window[0].id), RT_ICON);
+    Bytes consoleImage = FindBytes(MAKEINTRESOURCEA(console[0].id), RT_ICON, extractor);
+    ASSERT_NE(nullptr, windowImage.data);
+    ASSERT_NE(nullptr, consoleImage.data);
+    EXPECT_EQ(std::vector<BYTE>(windowImage.data, windowImage.data + windowImage.size),
+              std::vector<BYTE>(consoleImage.data, consoleImage.data + consoleImage.size));
+}
+
 TEST(Cursor, OneMonochrome32By32ImageWithItsHotSpotTopLeft)
 {
     Bytes groupBytes = FindBytes("HAND", RT_GROUP_CURSOR);
@@ -699,16 +728,29 @@ std::wstring VersionText(const VersionNode& node)
     return text;
 }
 
-VersionNode VersionRoot()
+VersionNode VersionRoot(HMODULE module)
 {
-    Bytes bytes = FindBytes(MAKEINTRESOURCEA(VS_VERSION_INFO), RT_VERSION);
+    Bytes bytes = FindBytes(MAKEINTRESOURCEA(VS_VERSION_INFO), RT_VERSION, module);
     if (bytes.data == NULL) return VersionNode();
     return ParseVersionNode(bytes.data, bytes.size);
 }
 
-TEST(Version, FixedInfoOfRelease0201)
+// What tells the two programs' version records apart; the rest is the same.
+struct VersionCase {
+    const char* name;
+    const HMODULE* module;
+    const wchar_t* description;
+    const wchar_t* internalName;
+    const wchar_t* originalFilename;
+};
+
+void PrintTo(const VersionCase& which, std::ostream* out) { *out << which.name; }
+
+class Version : public testing::TestWithParam<VersionCase> {};
+
+TEST_P(Version, FixedInfoOfRelease0201)
 {
-    VersionNode root = VersionRoot();
+    VersionNode root = VersionRoot(*GetParam().module);
     ASSERT_TRUE(root.valid);
     EXPECT_EQ(L"VS_VERSION_INFO", root.key);
     ASSERT_EQ(sizeof(VS_FIXEDFILEINFO), root.valueLength);
@@ -729,9 +771,10 @@ TEST(Version, FixedInfoOfRelease0201)
     EXPECT_FALSE(fixed.overrun);
 }
 
-TEST(Version, SevenStringsInOneUnicodeTableAndItsTranslation)
+TEST_P(Version, SevenStringsInOneUnicodeTableAndItsTranslation)
 {
-    VersionNode root = VersionRoot();
+    const VersionCase& which = GetParam();
+    VersionNode root = VersionRoot(*which.module);
     ASSERT_TRUE(root.valid);
     std::vector<VersionNode> blocks = VersionChildren(root);
     ASSERT_EQ(2u, blocks.size());
@@ -742,11 +785,11 @@ TEST(Version, SevenStringsInOneUnicodeTableAndItsTranslation)
     ASSERT_EQ(1u, tables.size());
     EXPECT_EQ(L"040904B0", tables[0].key);
     const wchar_t* expected[][2] = {
-        {L"FileDescription", L"Программа для извлечения видео с дисков от камеры SONY"},
+        {L"FileDescription", which.description},
         {L"FileVersion", L"0, 2, 0, 1"},
-        {L"InternalName", L"kelto"},
+        {L"InternalName", which.internalName},
         {L"LegalCopyright", L"© Kelto authors"},
-        {L"OriginalFilename", L"KELTO.EXE"},
+        {L"OriginalFilename", which.originalFilename},
         {L"ProductName", L"kelto"},
         {L"ProductVersion", L"0, 2, 0, 1"},
     };
@@ -770,6 +813,87 @@ TEST(Version, SevenStringsInOneUnicodeTableAndItsTranslation)
     EXPECT_EQ(0x04B0, ReadWord(translation));
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    BothPrograms, Version,
+    testing::Values(
+        VersionCase{"kelto", &program, L"Программа для извлечения видео с дисков от камеры SONY", L"kelto",
+                    L"KELTO.EXE"},
+        VersionCase{"kelto_extract", &extractor,
+                    L"Программа командной строки для извлечения видео с дисков от камеры SONY", L"kelto-extract",
+                    L"KELTO-EXTRACT.EXE"}),
+    [](const testing::TestParamInfo<VersionCase>& info) { return std::string(info.param.name); });
+
+// kelto-extract.exe's manifest, as the system reads it into an activation context.
+struct ActivationContext {
+    HANDLE handle;
+    ActivationContext() : handle(INVALID_HANDLE_VALUE)
+    {
+        std::wstring source(MAX_PATH, L'\0');
+        source.resize(MultiByteToWideChar(CP_ACP, 0, extractorPath.c_str(), -1, &source[0], MAX_PATH));
+        ACTCTXW request = {};
+        request.cbSize = sizeof request;
+        request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+        request.lpSource = source.c_str();
+        request.lpResourceName = MAKEINTRESOURCEW(1);  // CREATEPROCESS_MANIFEST_RESOURCE_ID
+        handle = CreateActCtxW(&request);
+    }
+    ~ActivationContext()
+    {
+        if (handle != INVALID_HANDLE_VALUE) ReleaseActCtx(handle);
+    }
+    std::vector<BYTE> Query(ULONG infoClass) const
+    {
+        SIZE_T size = 0;
+        QueryActCtxW(0, handle, NULL, infoClass, NULL, 0, &size);
+        std::vector<BYTE> information(size);
+        if (size == 0 || !QueryActCtxW(0, handle, NULL, infoClass, information.data(), size, &size))
+            return std::vector<BYTE>();
+        return information;
+    }
+};
+
+TEST(Manifest, ThePromptFreeExecutionLevelOfAConsoleTool)
+{
+    ActivationContext context;
+    ASSERT_NE(INVALID_HANDLE_VALUE, context.handle) << "the manifest does not parse (error " << GetLastError() << ")";
+    std::vector<BYTE> level = context.Query(RunlevelInformationInActivationContext);
+    ASSERT_EQ(sizeof(ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION), level.size());
+    const ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION* runLevel =
+        reinterpret_cast<const ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION*>(level.data());
+    EXPECT_EQ(ACTCTX_RUN_LEVEL_AS_INVOKER, runLevel->RunLevel);
+    EXPECT_EQ(0u, runLevel->UiAccess);
+}
+
+TEST(Manifest, EverySystemFromVistaTo11)
+{
+    ActivationContext context;
+    ASSERT_NE(INVALID_HANDLE_VALUE, context.handle) << "the manifest does not parse (error " << GetLastError() << ")";
+    std::vector<BYTE> information = context.Query(CompatibilityInformationInActivationContext);
+    ASSERT_GE(information.size(), sizeof(DWORD));
+    DWORD count = 0;
+    std::memcpy(&count, information.data(), sizeof count);
+    const GUID systems[] = {
+        {0xe2011457, 0x1546, 0x43c5, {0xa5, 0xfe, 0x00, 0x8d, 0xee, 0xe3, 0xd3, 0xf0}},  // Vista
+        {0x35138b9a, 0x5d96, 0x4fbd, {0x8e, 0x2d, 0xa2, 0x44, 0x02, 0x25, 0xf9, 0x3a}},  // 7
+        {0x4a2f28e3, 0x53b9, 0x4441, {0xba, 0x9c, 0xd6, 0x9d, 0x4a, 0x4a, 0x6e, 0x38}},  // 8
+        {0x1f676c76, 0x80e1, 0x4239, {0x95, 0xbb, 0x83, 0xd0, 0xf6, 0xd0, 0xda, 0x78}},  // 8.1
+        {0x8e0f7a12, 0xbfb3, 0x4fe8, {0xb9, 0xa5, 0x48, 0xfd, 0x50, 0xa1, 0x5a, 0x9a}},  // 10 and 11
+    };
+    EXPECT_EQ(sizeof systems / sizeof systems[0], count);
+    // Later systems' headers add a field to each element, so each is looked for by its GUID,
+    // which the element's type follows in either layout.
+    for (const GUID& system : systems) {
+        const BYTE* at = std::search(information.data(), information.data() + information.size(),
+                                     reinterpret_cast<const BYTE*>(&system),
+                                     reinterpret_cast<const BYTE*>(&system) + sizeof system);
+        ASSERT_LE(at + sizeof system + sizeof(DWORD), information.data() + information.size())
+            << "no element for {" << std::hex << system.Data1 << "-...}";
+        DWORD type = 0;
+        std::memcpy(&type, at + sizeof system, sizeof type);
+        EXPECT_EQ(static_cast<DWORD>(ACTCTX_COMPATIBILITY_ELEMENT_TYPE_OS), type) << std::hex << system.Data1;
+    }
+}
+
 // Every resource as "type/name", ordinals as "#number".
 std::string ResourceId(LPCSTR id)
 {
@@ -789,10 +913,11 @@ BOOL CALLBACK CollectType(HMODULE module, LPSTR type, LONG_PTR found)
     return TRUE;
 }
 
-TEST(Inventory, NothingButTheProgramsOwnResources)
+// The resources of a program, its icon and cursor images counted by kind.
+std::multiset<std::string> Inventory(HMODULE module)
 {
     std::multiset<std::string> found;
-    EnumResourceTypesA(program, CollectType, reinterpret_cast<LONG_PTR>(&found));
+    EnumResourceTypesA(module, CollectType, reinterpret_cast<LONG_PTR>(&found));
     // The one icon and cursor image are numbered by the compiler; replace their numbers.
     std::multiset<std::string> kinds;
     for (const std::string& resource : found) {
@@ -800,11 +925,19 @@ TEST(Inventory, NothingButTheProgramsOwnResources)
         else if (resource.compare(0, 3, "#3/") == 0) kinds.insert("#3/image");
         else kinds.insert(resource);
     }
-    const std::multiset<std::string> expected = {
+    return kinds;
+}
+
+// kelto.exe has no manifest (#24), so that its window keeps the classic look.
+TEST(Inventory, NothingButTheProgramsOwnResources)
+{
+    const std::multiset<std::string> window = {
         "#1/image",   "#3/image",  "#5/ABOUTDLG", "#5/MAINDLG",
         "#12/HAND",   "#14/CD",    "#16/#1",      "WAVE/ABOUT",
     };
-    EXPECT_EQ(expected, kinds);
+    EXPECT_EQ(window, Inventory(program));
+    const std::multiset<std::string> console = {"#3/image", "#14/CD", "#16/#1", "#24/#1"};
+    EXPECT_EQ(console, Inventory(extractor));
 }
 
 }  // namespace
@@ -812,17 +945,22 @@ TEST(Inventory, NothingButTheProgramsOwnResources)
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: resources_test KELTO.EXE\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: resources_test KELTO.EXE KELTO-EXTRACT.EXE\n");
         return 2;
     }
-    std::string path = WindowsPath(argv[1]);
-    program = LoadLibraryExA(path.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
-    if (program == NULL) {
-        std::fprintf(stderr, "cannot load %s as a data file (error %lu)\n", path.c_str(), GetLastError());
-        return 2;
+    HMODULE* modules[] = {&program, &extractor};
+    for (int i = 0; i < 2; ++i) {
+        std::string path = WindowsPath(argv[1 + i]);
+        *modules[i] = LoadLibraryExA(path.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+        if (*modules[i] == NULL) {
+            std::fprintf(stderr, "cannot load %s as a data file (error %lu)\n", path.c_str(), GetLastError());
+            return 2;
+        }
     }
+    extractorPath = WindowsPath(argv[2]);
     int result = RUN_ALL_TESTS();
+    FreeLibrary(extractor);
     FreeLibrary(program);
     return result;
 }
