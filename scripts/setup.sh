@@ -11,6 +11,7 @@ packages=(
   locales fp-utils icoutils sox zip unzip time
   xchm
   ffmpeg dvdauthor genisoimage
+  groff-base man-db dpkg-dev lintian
 )
 
 missing=()
