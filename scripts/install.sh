@@ -23,7 +23,7 @@ esac
 program="$destdir$prefix/bin/kelto-extract"
 page="$destdir$prefix/share/man/man1/kelto-extract.1"
 
-# The release build, without the tests, brought up to date.
+# The release build brought up to date; a new one is configured without the tests.
 build_release() {
   local missing=()
   command -v cmake >/dev/null || missing+=(cmake)
@@ -35,16 +35,25 @@ build_release() {
     exit 1
   fi
   echo "install: the optimised kelto-extract, brought up to date in $build"
-  cmake --preset native-release -DKELTO_TESTS=OFF >/dev/null
+  # Configured only when it is not yet: a build that is up to date is only
+  # read, also by a user other than the one who built it (sudo make install).
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake --preset native-release -DKELTO_TESTS=OFF >/dev/null
+  fi
   cmake --build --preset native-release --target kelto-extract
 }
 
 case "$action" in
 install)
   build_release
-  install -D -m 0755 "$build/bin/kelto-extract" "$program"
+  cannot_write() {
+    echo "install: $1 cannot be written; install as root (sudo make install)" >&2
+    echo "         or into a PREFIX of your own (make install PREFIX=\$HOME/.local)" >&2
+    exit 1
+  }
+  install -D -m 0755 "$build/bin/kelto-extract" "$program" || cannot_write "$program"
   echo "install: $program"
-  install -D -m 0644 "$build/man/kelto-extract.1" "$page"
+  install -D -m 0644 "$build/man/kelto-extract.1" "$page" || cannot_write "$page"
   echo "install: $page"
   ;;
 uninstall)
