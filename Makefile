@@ -36,3 +36,19 @@ bench:
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows
 	bash bench/run.sh
+
+# kelto-extract for this Linux machine, optimised, and its manual page, in
+# $(DESTDIR)$(PREFIX)/bin and share/man/man1; builds it first when needed,
+# with no network and no Wine.
+.PHONY: install uninstall deb
+PREFIX = /usr/local
+
+install:
+	@PREFIX='$(PREFIX)' DESTDIR='$(DESTDIR)' bash scripts/install.sh install
+
+uninstall:
+	@PREFIX='$(PREFIX)' DESTDIR='$(DESTDIR)' bash scripts/install.sh uninstall
+
+# The Debian package build/kelto-extract_VERSION-1_ARCH.deb, built offline.
+deb:
+	@bash scripts/deb.sh

@@ -12,6 +12,7 @@ packages=(
   xchm
   ffmpeg dvdauthor genisoimage
   tzdata
+  groff-base man-db dpkg-dev lintian
 )
 
 missing=()
