@@ -9,10 +9,10 @@ test:
 run:
 	bash scripts/run.sh
 
+# Builds the Windows programs and the help file into build/windows/bin, no tests.
 build:
 	bash scripts/setup.sh
-	cmake --preset windows >/dev/null
-	cmake --build --preset windows
+	bash scripts/build.sh windows
 
 # A disc image as a camcorder's disc gives it, with a few seconds of video.
 sample:
@@ -31,10 +31,8 @@ dist:
 # printed, nothing is judged.
 bench:
 	bash scripts/setup.sh
-	cmake --preset native-release >/dev/null
-	cmake --build --preset native-release
-	cmake --preset windows >/dev/null
-	cmake --build --preset windows
+	bash scripts/build.sh native-release
+	bash scripts/build.sh windows
 	bash bench/run.sh
 
 # kelto-extract for this Linux machine, optimised, and its manual page, in

@@ -21,17 +21,13 @@ kelto_bench_image "$image" "$size_mib"
 # One marker block: a Wine run of it is little more than Wine's start and end.
 head -c 2048 "$image" > "$tiny"
 
-winpath() { echo "Z:${1//\//\\}"; }
-
 run_native()   { "$native" -q "$image" "$out"; }
-run_windows()  { wine "$windows" -q "$(winpath "$image")" "$(winpath "$out")"; }
+run_windows()  { kelto_in_russian wine "$windows" -q "$(kelto_winpath "$image")" "$(kelto_winpath "$out")"; }
 run_dd2048()   { dd if="$image" of="$out" bs=2048 status=none; }
 run_dd1m()     { dd if="$image" of="$out" bs=1M status=none; }
-run_startup()  { wine "$windows" -q "$(winpath "$tiny")" "$(winpath "$out")"; }
+run_startup()  { kelto_in_russian wine "$windows" -q "$(kelto_winpath "$tiny")" "$(kelto_winpath "$out")"; }
 
-# Whole nanoseconds and the C locale throughout: the Russian locale that Wine
-# runs in reads "1.5" as 1.
-export LC_ALL=C
+# Whole nanoseconds throughout.
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : int((a[NR/2]+a[NR/2+1])/2)}'; }
 
 declare -A times

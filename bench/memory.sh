@@ -9,7 +9,6 @@ work="$PWD/build/bench"
 native="$PWD/build/native-release/bin/kelto-extract"
 windows="$PWD/build/windows/bin/kelto-extract.exe"
 mkdir -p "$work"
-winpath() { echo "Z:${1//\//\\}"; }
 # Peak resident memory of a command in KiB, by GNU time.
 peak_kib() { /usr/bin/time -f %M -o "$work/peak" "$@" && cat "$work/peak"; }
 
@@ -22,7 +21,7 @@ for gib in 1 8; do
   # A video pack in the first block: the whole image is copied.
   printf '\x00\x00\x01\xba' | dd of="$image" conv=notrunc status=none
   peak[native-$gib]=$(peak_kib "$native" -q -f "$image" /dev/null)
-  peak[windows-$gib]=$(peak_kib wine "$windows" -q -f "$(winpath "$image")" 'Z:\dev\null')
+  peak[windows-$gib]=$(peak_kib env "${kelto_russian_locale[@]}" wine "$windows" -q -f "$(kelto_winpath "$image")" 'Z:\dev\null')
   rm -f "$image"
 done
 printf '%-28s %14s %14s\n' "kelto-extract (native)" "${peak[native-1]}" "${peak[native-8]}"

@@ -16,6 +16,6 @@ names=(msimg32.dll msacm32.dll msadp32.acm)
 rm -rf "$work"
 mkdir -p "$work"
 echo
-wine build/windows/bench/startup_probe.exe "$PWD/build/windows/bin/kelto.exe" "$work" "$rounds" \
+kelto_in_russian wine build/windows/bench/startup_probe.exe "$PWD/build/windows/bin/kelto.exe" "$work" "$rounds" \
   "${names[@]}" 2> >(grep -v 'FS volume label' >&2)
 rm -rf "$work"

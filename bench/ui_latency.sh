@@ -20,7 +20,7 @@ for kind in new existing; do
   rm -f "$out"
   echo
   # Wine's notes on the drive's volume label are of no interest here.
-  wine build/windows/bench/ui_probe.exe "$PWD/build/windows/bin/kelto.exe" "$image" "$out" \
+  kelto_in_russian wine build/windows/bench/ui_probe.exe "$PWD/build/windows/bin/kelto.exe" "$image" "$out" \
     "$rounds" "$copy_ms" "$kind" 2> >(grep -v 'FS volume label' >&2)
 done
 rm -f "$out"

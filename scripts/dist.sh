@@ -35,8 +35,7 @@ for name in CONTACT_MAIL_ADDRESS HOME_PAGE_ADDRESS CREDIT_LINE; do
     settings+=("-D$name=${!name}")
   fi
 done
-cmake --preset windows -B "$build" "${settings[@]}" >/dev/null
-cmake --build "$build" --target kelto_dist
+bash scripts/build.sh windows --dir "$build" "${settings[@]}" -- --target kelto_dist
 mkdir -p "$out"
 cp "$build"/dist/kelto-*.zip "$build/dist/SHA256SUMS" "$out/"
 zip_path="$(cd "$out" && ls kelto-*.zip | sed "s|^|$out/|")"

@@ -37,10 +37,7 @@ build_release() {
   echo "install: the optimised kelto-extract, brought up to date in $build"
   # Configured only when it is not yet: a build that is up to date is only
   # read, also by a user other than the one who built it (sudo make install).
-  if [ ! -f "$build/build.ninja" ]; then
-    cmake --preset native-release -DKELTO_TESTS=OFF >/dev/null
-  fi
-  cmake --build --preset native-release --target kelto-extract
+  bash scripts/build.sh native-release --keep-configuration -DKELTO_TESTS=OFF -- --target kelto-extract
 }
 
 case "$action" in

@@ -3,8 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake --preset windows >/dev/null
-cmake --build --preset windows
+bash scripts/build.sh windows
 if [ -z "${DISPLAY:-}" ]; then
   echo "run: no display (DISPLAY is empty); start it from a desktop session, or under xvfb-run" >&2
   exit 1
@@ -12,4 +11,4 @@ fi
 source scripts/wine-env.sh
 kelto_ensure_prefix
 cd build/windows/bin
-exec wine kelto.exe
+exec env "${kelto_russian_locale[@]}" wine kelto.exe

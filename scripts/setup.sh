@@ -7,8 +7,8 @@ packages=(
   cmake ninja-build make g++ python3 git
   g++-mingw-w64-i686 gcc-mingw-w64-i686 binutils-mingw-w64-i686
   googletest
-  wine wine32:i386 fonts-wine xvfb xauth x11-utils imagemagick
-  locales fp-utils icoutils sox zip unzip time
+  wine wine32:i386 fonts-wine xvfb xauth imagemagick
+  locales fp-utils icoutils zip unzip time
   xchm
   ffmpeg dvdauthor genisoimage
   tzdata

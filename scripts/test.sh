@@ -7,10 +7,8 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
-cmake --preset native >/dev/null
-cmake --build --preset native
+bash scripts/build.sh native
 ctest --preset native
 
-cmake --preset windows >/dev/null
-cmake --build --preset windows
+bash scripts/build.sh windows
 xvfb-run -a -s "-screen 0 1024x768x24" scripts/with-wine-session.sh ctest --preset windows

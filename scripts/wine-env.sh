@@ -5,8 +5,15 @@ export WINEPREFIX="${KELTO_WINEPREFIX:-$kelto_root/build/wineprefix}"
 export WINEARCH=win32
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-export LC_ALL=ru_RU.UTF-8
-export LANG=ru_RU.UTF-8
+
+# Wine takes a program's ANSI code page, 1251 here, from the locale that it is
+# started in; the Wine programs get the Russian locale, and nothing else does
+# (the benchmarks' awk, for one, would read "1.5" as 1 in it).
+kelto_russian_locale=(LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8)
+kelto_in_russian() { env "${kelto_russian_locale[@]}" "$@"; }
+
+# A host path as a Windows program spells it: the root is Wine's drive Z:.
+kelto_winpath() { echo "Z:${1//\//\\}"; }
 
 # What the prefix's set-up below amounts to; an older prefix is brought up to it.
 kelto_prefix_setup="fonts, help on the host; $kelto_root"
@@ -19,9 +26,9 @@ kelto_prefix_setup="fonts, help on the host; $kelto_root"
 kelto_ensure_prefix() {
   if [ ! -f "$WINEPREFIX/.kelto-ready" ]; then
     mkdir -p "$(dirname "$WINEPREFIX")"
-    wineboot -i </dev/null >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f </dev/null >/dev/null 2>&1
+    kelto_in_russian wineboot -i </dev/null >/dev/null 2>&1
+    kelto_in_russian wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
+    kelto_in_russian wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f </dev/null >/dev/null 2>&1
     wineserver -k
     wineserver -w
     touch "$WINEPREFIX/.kelto-ready"
@@ -60,8 +67,8 @@ kelto_link_wine_fonts() {
 # winebrowser hands it over as a file URL, and host-open.sh opens it in the
 # host's CHM viewer.
 kelto_open_help_on_host() {
-  wine reg add 'HKCR\chm.file\shell\open\command' /ve \
+  kelto_in_russian wine reg add 'HKCR\chm.file\shell\open\command' /ve \
     /d 'C:\windows\system32\winebrowser.exe "%1"' /f </dev/null >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers \
+  kelto_in_russian wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers \
     /d "/bin/bash \"$kelto_root/scripts/host-open.sh\"" /f </dev/null >/dev/null 2>&1
 }

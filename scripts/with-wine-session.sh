@@ -6,6 +6,6 @@ kelto_ensure_prefix
 wineserver -p </dev/null >/dev/null 2>&1
 # The first Wine program starts the prefix's services, which keep its output
 # open for as long as they run: let that be a program whose output goes nowhere.
-wineboot </dev/null >/dev/null 2>&1
+kelto_in_russian wineboot </dev/null >/dev/null 2>&1
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 "$@"
