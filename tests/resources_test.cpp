@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kelto_settings.h"
+#include "kelto_version.h"
 #include "resource.h"
 #include "test_files.h"
 
@@ -748,7 +749,7 @@ void PrintTo(const VersionCase& which, std::ostream* out) { *out << which.name; 
 
 class Version : public testing::TestWithParam<VersionCase> {};
 
-TEST_P(Version, FixedInfoOfRelease0201)
+TEST_P(Version, FixedInfoOfTheProjectVersion)
 {
     VersionNode root = VersionRoot(*GetParam().module);
     ASSERT_TRUE(root.valid);
@@ -757,10 +758,12 @@ TEST_P(Version, FixedInfoOfRelease0201)
     Reader fixed = ReaderOf(root.value, root.valueLength);
     EXPECT_EQ(0xFEEF04BDu, ReadDword(fixed));
     EXPECT_EQ(0x00010000u, ReadDword(fixed));  // structure version
-    EXPECT_EQ(0x00000002u, ReadDword(fixed));  // file version 0.2
-    EXPECT_EQ(0x00000001u, ReadDword(fixed));  // .0.1
-    EXPECT_EQ(0x00000002u, ReadDword(fixed));  // product version 0.2
-    EXPECT_EQ(0x00000001u, ReadDword(fixed));  // .0.1
+    const DWORD high = KELTO_VERSION_MAJOR << 16 | KELTO_VERSION_MINOR;
+    const DWORD low = KELTO_VERSION_PATCH << 16 | KELTO_VERSION_TWEAK;
+    EXPECT_EQ(high, ReadDword(fixed));  // file version
+    EXPECT_EQ(low, ReadDword(fixed));
+    EXPECT_EQ(high, ReadDword(fixed));  // product version
+    EXPECT_EQ(low, ReadDword(fixed));
     EXPECT_EQ(0x3Fu, ReadDword(fixed));
     EXPECT_EQ(0u, ReadDword(fixed));
     EXPECT_EQ(static_cast<DWORD>(VOS_NT_WINDOWS32), ReadDword(fixed));
@@ -786,12 +789,12 @@ TEST_P(Version, SevenStringsInOneUnicodeTableAndItsTranslation)
     EXPECT_EQ(L"040904B0", tables[0].key);
     const wchar_t* expected[][2] = {
         {L"FileDescription", which.description},
-        {L"FileVersion", L"0, 2, 0, 1"},
+        {L"FileVersion", L"" KELTO_VERSION_TEXT},
         {L"InternalName", which.internalName},
         {L"LegalCopyright", L"© Kelto authors"},
         {L"OriginalFilename", which.originalFilename},
         {L"ProductName", L"kelto"},
-        {L"ProductVersion", L"0, 2, 0, 1"},
+        {L"ProductVersion", L"" KELTO_VERSION_TEXT},
     };
     std::vector<VersionNode> strings = VersionChildren(tables[0]);
     ASSERT_EQ(7u, strings.size());

@@ -1,7 +1,9 @@
 // The texts that the window and its boxes must show, as a user reads them.
 #pragma once
 
-const char TITLE[] = "Kelto v0.2";
+#include "kelto_version.h"
+
+const char TITLE[] = PROGRAM_TITLE;  // made from the project version
 const char START_LABEL[] = "Старт !";
 const char STOP_LABEL[] = "Стоп";
 const char MSG_READ_OPEN_FAILED[] = "Ошибка открытия файла для чтения!";

@@ -10,7 +10,7 @@
 #include "files.h"
 #include "options.h"
 #include "process_setup.h"
-#include "program.h"
+#include "kelto_version.h"
 #include "report.h"
 #include "texts.h"
 

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include "program.h"
+#include "kelto_version.h"
 #include "resource.h"
 #include "system_sound_win32.h"
 #include "texts.h"

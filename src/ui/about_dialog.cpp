@@ -4,7 +4,7 @@
 #include <shellapi.h>
 
 #include "kelto_settings.h"
-#include "program.h"
+#include "kelto_version.h"
 #include "resource.h"
 #include "system_sound_win32.h"
 #include "ui.h"

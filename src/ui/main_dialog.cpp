@@ -1,6 +1,6 @@
 // The main window: its buttons, the hand cursor over them, and closing the program.
 #include "extraction_job.h"
-#include "program.h"
+#include "kelto_version.h"
 #include "resource.h"
 #include "ui.h"
 #include "window_handles.h"

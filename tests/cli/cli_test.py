@@ -195,7 +195,9 @@ class Outcomes(InFolder):
 
     def test_version(self):
         result = run(["--version"])
-        self.assertEqual((0, b"kelto-extract 0.2.0.1"), (result.returncode, result.stdout.strip()),
+        # The project's version, as the build hands it to the test.
+        expected = ("kelto-extract " + os.environ["KELTO_VERSION"]).encode()
+        self.assertEqual((0, expected), (result.returncode, result.stdout.strip()),
                          result.stderr)
 
 
