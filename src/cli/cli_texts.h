@@ -2,8 +2,22 @@
 // messages come from texts.h.
 #pragma once
 
+#include <string>
+
 extern const char CLI_NAME[];            // the program's name, the start of every message
-extern const char TEXT_HELP[];           // --help, exit codes included
+// --help, exit codes included, in the words of the platform it runs on.
+std::string HelpText();
+
+// The words of --help that differ by platform.
+struct HelpWord {
+    const char* name;  // in the help's template as {name}
+    const char* text;
+};
+extern const HelpWord PLATFORM_HELP_WORDS[8];
+
+// "/?" on Windows, which every console program there answers with its help;
+// null on POSIX, where it is a path like any other.
+extern const char* const PLATFORM_HELP_SWITCH;
 extern const char TEXT_SEE_HELP[];
 extern const char TEXT_UNKNOWN_OPTION[];
 extern const char TEXT_EXTRA_ARGUMENT[];

@@ -1,7 +1,23 @@
-// The command line's texts that speak of Windows: its console.
+// The command line's texts that speak of Windows: its console, Ctrl+C and Ctrl+Break.
 #include "cli_texts.h"
 
 const char TEXT_OUTPUT_IS_TERMINAL[] =
     "Это консоль: видео в неё не выводится. Направьте вывод в файл или программу (> или |) или укажите -f.";
 const char TEXT_IMAGE_IS_TERMINAL[] =
     "Это консоль: образ с неё не читается. Подайте образ на вход из файла или программы (< или |) или укажите -f.";
+
+const char* const PLATFORM_HELP_SWITCH = "/?";
+
+const HelpWord PLATFORM_HELP_WORDS[8] = {
+    {"dash_file", ".\\-"},
+    {"help_switches", "-h, --help, /?"},
+    {"onto_terminal", "в консоль"},
+    {"from_terminal", "из консоли"},
+    {"with_terminal", "консолью"},
+    {"through_loop_device", ""},
+    {"stops",
+     "Ctrl+C или Ctrl+Break останавливает копирование: в файле ВИДЕО остаются\n"
+     "целые блоки, записанные до остановки. Если чтение или запись ждут\n"
+     "другую программу, второе нажатие завершает программу сразу.\n"},
+    {"stop_codes", "  130  копирование остановлено (Ctrl+C или Ctrl+Break)\n"},
+};

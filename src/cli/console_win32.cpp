@@ -1,6 +1,7 @@
 // The standard streams on Windows. A console gets UTF-16 through WriteConsoleW,
-// which shows Russian whatever the console's code page; a file or a pipe gets
-// UTF-8, the same bytes as the POSIX build writes.
+// which shows Russian whatever the console's code page. A file or a pipe gets
+// the console's code page (866 on a Russian system), with CRLF line ends, as
+// `type`, `more`, `findstr` and Notepad read what console programs write.
 #include "console.h"
 
 #include <windows.h>
@@ -25,6 +26,49 @@ bool IsConsole(HANDLE handle)
     return GetConsoleMode(handle, &mode) != FALSE;
 }
 
+// The plain look-alikes of what an OEM code page lacks; 866 has no « » or —.
+const wchar_t* const LOOK_ALIKES[][2] = {
+    {L"«", L"\""}, {L"»", L"\""}, {L"„", L"\""}, {L"“", L"\""}, {L"”", L"\""},
+    {L"‘", L"'"},   {L"’", L"'"},   {L"—", L"-"},   {L"–", L"-"},   {L"−", L"-"},
+    {L"…", L"..."}, {L"\u00A0", L" "},
+};
+
+// The code page that a reader of the console's programs takes their text in:
+// the console's own, or the system's OEM code page where there is no console.
+UINT ReadersCodePage()
+{
+    UINT codePage = GetConsoleOutputCP();
+    return codePage != 0 ? codePage : GetOEMCP();
+}
+
+std::string InConsoleCodePage(const std::wstring& text)
+{
+    UINT codePage = ReadersCodePage();
+    std::wstring lines;
+    for (wchar_t c : text) {
+        if (c == L'\n') lines += L'\r';
+        lines += c;
+    }
+    if (codePage == CP_UTF8) return NarrowFromWide(lines.c_str(), CP_UTF8);
+    std::string bytes;
+    for (wchar_t c : lines) {
+        char converted[8];
+        BOOL lost = FALSE;
+        int length = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &c, 1, converted, sizeof converted,
+                                         NULL, &lost);
+        if (length > 0 && !lost) {
+            bytes.append(converted, static_cast<std::size_t>(length));
+            continue;
+        }
+        const wchar_t* lookAlike = L"?";
+        for (const auto& pair : LOOK_ALIKES) {
+            if (pair[0][0] == c) lookAlike = pair[1];
+        }
+        bytes += NarrowFromWide(lookAlike, CP_ACP);
+    }
+    return bytes;
+}
+
 bool PutWide(Stream stream, const std::wstring& text)
 {
     HANDLE handle = StreamHandle(stream);
@@ -37,7 +81,7 @@ bool PutWide(Stream stream, const std::wstring& text)
         DWORD done = 0;
         return WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &done, NULL) != FALSE;
     }
-    std::string bytes = NarrowFromWide(text.c_str(), CP_UTF8);
+    std::string bytes = InConsoleCodePage(text);
     return WriteBlock(reinterpret_cast<BlockFile>(handle), reinterpret_cast<const unsigned char*>(bytes.data()),
                       static_cast<std::uint32_t>(bytes.size()));
 }

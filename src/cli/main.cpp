@@ -40,7 +40,7 @@ int main(int argc, char** argv)
         Report(nullptr, TEXT_SEE_HELP, 0);
         return ExitUsage;
     }
-    if (options.help) return PrintAnswer(TEXT_HELP);
+    if (options.help) return PrintAnswer(HelpText().c_str());
     if (options.version) return PrintAnswer((std::string(CLI_NAME) + " " PROGRAM_VERSION "\n").c_str());
     return RunExtraction(options);
 }

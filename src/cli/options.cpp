@@ -39,6 +39,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, const 
     std::vector<std::string> paths;
     bool switchesEnded = false;
     for (const std::string& arg : args) {
+        if (!switchesEnded && PLATFORM_HELP_SWITCH != nullptr && arg == PLATFORM_HELP_SWITCH) {
+            options->help = true;
+            continue;
+        }
         // "-" alone is a name, and "--" makes every later argument one.
         bool isSwitch = !switchesEnded && arg.size() > 1 && arg[0] == '-';
         if (!isSwitch) {

@@ -76,7 +76,7 @@ class StandardStreams(Folder):
                 with self.subTest(source=source, marker_block=5 if video_bytes else 0):
                     video = self.path("video.vob")
                     result = run_fed([source, program_path(video)], data, cwd=self.dir)
-                    err = result.stderr.decode("utf-8")
+                    err = messages(result.stderr)
                     self.assertEqual(0, result.returncode, err)
                     self.assertEqual(video_bytes or data, read_file(video))
                     self.assertFalse(os.path.exists(self.path("-")), "a file called - was made")
@@ -106,7 +106,7 @@ class StandardStreams(Folder):
                     result = run_fed(args, PIPED_IMAGE, cwd=self.dir)
                 else:
                     result = run(args, cwd=self.dir)
-                err = result.stderr.decode("utf-8")
+                err = messages(result.stderr)
                 self.assertEqual(0, result.returncode, err)
                 # Bytes as they are, also on Windows: no line ends translated.
                 self.assertEqual(shown, result.stdout)
@@ -124,7 +124,7 @@ class StandardStreams(Folder):
         self.write("old.vob", OLD_OUTPUT)
         with open(self.path("old.vob"), "wb") as shell_opened:
             result = run([program_path(self.path("image.nrg")), "-"], stdout=shell_opened, cwd=self.dir)
-        self.assertEqual(0, result.returncode, result.stderr.decode("utf-8"))
+        self.assertEqual(0, result.returncode, messages(result.stderr))
         self.assertEqual(PIPED_VIDEO, read_file(self.path("old.vob")))
         self.assertFalse(os.path.exists(self.path("-")), "a file called - was made")
 
@@ -148,7 +148,7 @@ class StandardStreams(Folder):
                     result = run(args, cwd=self.dir, preexec_fn=limited, **{stream: shell_opened})
                 finally:
                     os.close(shell_opened)
-                err = result.stderr.decode("utf-8")
+                err = messages(result.stderr)
                 self.assertEqual(4, result.returncode, err)
                 # Wine tells no volume for a handle inherited from the host,
                 # only the file's number: refused as what may be the image.
@@ -171,7 +171,7 @@ class StandardStreams(Folder):
                                  preexec_fn=file_size_limit(limit))
                 finally:
                     os.close(shell_opened)
-                err = result.stderr.decode("utf-8")
+                err = messages(result.stderr)
                 self.assertEqual(0 if limit is None else 6, result.returncode, err)
                 self.assertEqual(old + added, read_file(self.path("old.vob")))
                 if program.windows:
@@ -205,7 +205,7 @@ class Stops(Folder):
         for number in signals:
             child.send_signal(number)
         try:
-            err = child.communicate(timeout=20)[1].decode("utf-8")
+            err = messages(child.communicate(timeout=20)[1])
         except subprocess.TimeoutExpired:
             child.kill()
             child.communicate()
@@ -229,7 +229,7 @@ class Stops(Folder):
                     self.assertTrue(wait_until(lambda: bytes_in_pipe(reader) >= capacity - BLOCK, 30))
                     err = self.stop(child, signals)
                     self.assertEqual(code, child.returncode, err)
-                    self.assertIn(f"«{fifo}»: {STOPPED}", err)
+                    self.assertIn(f"{quoted(fifo)}: {STOPPED}", err)
                     os.read(reader, capacity)
         finally:
             os.close(reader)
@@ -315,7 +315,7 @@ class StopsThatEndThePipe(Folder):
                         self.assertTrue(wait_until(ready, 60), "never ready")
                     time.sleep(1)  # the copy or the wait under way
                     os.killpg(group, signal.SIGINT)
-                    err = child.communicate(timeout=30)[1].decode("utf-8")
+                    err = messages(child.communicate(timeout=30)[1])
                 finally:
                     for p in (child, other):
                         if p.poll() is None:
@@ -347,7 +347,7 @@ class ConsoleStops(Folder):
             time.sleep(1)  # the first press only asks the copier, which waits in ReadFile, to stop
             self.assertIsNone(child.poll(), "the first Ctrl+C ended the program")
             os.killpg(writer.pid, signal.SIGINT)
-            err = child.communicate(timeout=30)[1].decode("utf-8")
+            err = messages(child.communicate(timeout=30)[1])
         finally:
             for p in (child, writer):
                 if p.poll() is None:
@@ -355,7 +355,7 @@ class ConsoleStops(Folder):
                 p.wait()
         self.assertEqual(130, child.returncode, err)
         self.assertFalse(os.path.exists(video), "the run's empty output is left behind")
-        self.assertIn(f"«{program_path(video)}»: {ENDED_EMPTY_OUTPUT_REMOVED}", err)
+        self.assertIn(f"{quoted(program_path(video))}: {ENDED_EMPTY_OUTPUT_REMOVED}", err)
 
     def test_a_second_ctrl_c_ends_a_write_blocked_on_a_pipe(self):
         if not program.windows:
@@ -405,7 +405,7 @@ class Terminals(Folder):
                                          **streams)
                 terminal.start()
                 try:
-                    err = child.communicate(timeout=60)[1].decode("utf-8")
+                    err = messages(child.communicate(timeout=60)[1])
                 finally:
                     if child.poll() is None:
                         child.kill()
@@ -418,7 +418,7 @@ class Terminals(Folder):
                     if not program.windows:
                         self.assertTrue(PIPED_VIDEO[:64] in shown, "no video on the terminal with -f")
                 else:
-                    self.assertIn(f"«-»: ", err)
+                    self.assertIn(f"{quoted('-')}: ", err)
                     self.assertIn(said, err)
                     self.assertFalse(START_CODE in shown, "video on the terminal")
 
@@ -552,7 +552,7 @@ class OutputTakenMeanwhile(Folder):
                     meanwhile()
                 finally:
                     os.close(write_end)
-                err = child.communicate(timeout=60)[1].decode("utf-8")
+                err = messages(child.communicate(timeout=60)[1])
                 self.assertEqual(1, child.returncode, err)
                 self.assertIn(NO_VIDEO, err)
                 self.assertNotIn(REMOVED, err)
@@ -587,15 +587,15 @@ class Descriptors(Folder):
         video = self.path("video.vob")
         bad = os.strerror(errno.EBADF)
         rows = [
-            (["image.nrg", "-"], ">&-", 4, f"«-»: {WRITE_OPEN_FAILED} ({bad})"),
-            (["-", "video.vob"], "<&-", 3, f"«-»: {READ_OPEN_FAILED} ({bad})"),
+            (["image.nrg", "-"], ">&-", 4, f"{quoted('-')}: {WRITE_OPEN_FAILED} ({bad})"),
+            (["-", "video.vob"], "<&-", 3, f"{quoted('-')}: {READ_OPEN_FAILED} ({bad})"),
             (["--help"], ">&-", 6, f"{WRITE_FAILED} ({bad})"),
             (["--version"], ">&-", 6, f"{WRITE_FAILED} ({bad})"),
         ]
         for args, closing, code, said in rows:
             with self.subTest(args=args, closing=closing):
                 result = run_redirected(closing, args, cwd=self.dir, env=dict(os.environ, LC_ALL="C"))
-                err = result.stderr.decode("utf-8")
+                err = messages(result.stderr)
                 self.assertEqual(code, result.returncode, err)
                 self.assertIn(said, err)
                 self.assertFalse(os.path.exists(video), "an output was made")
@@ -616,11 +616,11 @@ class Disks(Folder):
         try:
             result = run([image_path, program_path(device)])
             self.assertEqual(4, result.returncode)
-            self.assertIn(EXISTS, result.stderr.decode("utf-8"))
+            self.assertIn(EXISTS, messages(result.stderr))
             self.assertEqual(b"\x5a" * (1 << 20), read_file(device))
 
             result = run(["-f", image_path, program_path(device)])
-            self.assertEqual(0, result.returncode, result.stderr.decode("utf-8"))
+            self.assertEqual(0, result.returncode, messages(result.stderr))
             written = read_file(device)
             self.assertEqual(PIPED_VIDEO, written[:len(PIPED_VIDEO)])
             self.assertEqual(b"\x5a" * (len(written) - len(PIPED_VIDEO)), written[len(PIPED_VIDEO):])
@@ -654,9 +654,9 @@ class Disks(Folder):
             for args in rows:
                 with self.subTest(args=args):
                     result = run(args)
-                    err = result.stderr.decode("utf-8")
+                    err = messages(result.stderr)
                     self.assertEqual(4, result.returncode, err)
-                    self.assertIn(f"«{args[-1]}»: {IS_IMAGE} «{args[-2]}»", err)
+                    self.assertIn(f"{quoted(args[-1])}: {IS_IMAGE} {quoted(args[-2])}", err)
                     self.assertEqual(PIPED_IMAGE, read_file(image_path), "the image was changed")
         finally:
             for device in devices:
@@ -674,7 +674,7 @@ class WriteErrors(Folder):
         limited = file_size_limit(limit, ignore_signal=program.windows)
         result = run([program_path(self.path("image.nrg")), program_path(video)], preexec_fn=limited,
                      env=dict(os.environ, LC_ALL="C") if not program.windows else None)
-        err = result.stderr.decode("utf-8")
+        err = messages(result.stderr)
         self.assertEqual(6, result.returncode, err)
         # Wine turns EFBIG into an error of its own choosing.
         reason = " (" + os.strerror(errno.EFBIG) + ")" if not program.windows else " ("
@@ -707,15 +707,15 @@ class WriteErrors(Folder):
                     result = run((["-f"] if existing else []) +
                                  [program_path(self.path("image.nrg")), program_path(video)],
                                  preexec_fn=file_size_limit(None if full_disk else 0))
-                    err = result.stderr.decode("utf-8")
+                    err = messages(result.stderr)
                     self.assertEqual(6, result.returncode, err)
-                    self.assertIn(f"«{program_path(video)}»: {WRITE_FAILED} (", err)
+                    self.assertIn(f"{quoted(program_path(video))}: {WRITE_FAILED} (", err)
                     if existing:
                         self.assertEqual(b"", read_file(video))
                         self.assertNotIn(REMOVED, err)
                     else:
                         self.assertFalse(os.path.exists(video), "the empty output is left behind")
-                        self.assertIn(f"«{program_path(video)}»: {REMOVED}", err)
+                        self.assertIn(f"{quoted(program_path(video))}: {REMOVED}", err)
                 finally:
                     if mounted:
                         subprocess.run(["umount", folder])
@@ -727,7 +727,7 @@ class WriteErrors(Folder):
                 with open("/dev/full", "wb") as full:
                     result = run(args, stdout=full)
                 self.assertEqual(6, result.returncode)
-                self.assertIn(WRITE_FAILED + " (", result.stderr.decode("utf-8"))
+                self.assertIn(WRITE_FAILED + " (", messages(result.stderr))
 
 
 def fill_up(path):
@@ -764,10 +764,10 @@ class BrokenPipes(Folder):
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
         self.assertEqual(100, len(child.stdout.read(100)))
         child.stdout.close()
-        err = child.stderr.read().decode("utf-8")
+        err = messages(child.stderr.read())
         child.wait(timeout=60)
         self.assertEqual(6, child.returncode, err)
-        self.assertIn(f"«-»: {WRITE_FAILED} ({broken}", err)
+        self.assertIn(f"{quoted('-')}: {WRITE_FAILED} ({broken}", err)
 
         # Messages to a pipe whose reader has gone: dropped, the outcome kept.
         rows = [

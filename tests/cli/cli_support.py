@@ -78,6 +78,19 @@ def program_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\") if program.windows else path
 
 
+def messages(raw):
+    """What the program wrote to a file or a pipe, as text: UTF-8 natively; on
+    Windows the console's code page (866 in the Russian locale) with CRLF."""
+    if program.windows:
+        return raw.decode("cp866").replace("\r\n", "\n")
+    return raw.decode("utf-8")
+
+
+def quoted(text):
+    """A path as messages to a file or a pipe quote it: code page 866 has no «»."""
+    return f'"{text}"' if program.windows else f"«{text}»"
+
+
 def command(args):
     return program.emulator + [program.path] + args
 

@@ -144,7 +144,7 @@ class Outcomes(InFolder):
         args = [f.argument(a) for a in case.args]
 
         result = run(args)
-        err = result.stderr.decode("utf-8")
+        err = messages(result.stderr)
 
         self.assertEqual(case.code, result.returncode, err)
         if case.output is ABSENT:
@@ -156,9 +156,9 @@ class Outcomes(InFolder):
         for token, target in f.links.items():
             self.assertEqual(target, os.readlink(f.paths[token]), f"the link {token} was changed")
         for text, token in case.messages:
-            quoted = "«" + f.argument(token) + "»" if token else ""
-            self.assertTrue(any(text in line and quoted in line for line in err.splitlines()),
-                            f"no line with {text!r} and {quoted!r} in:\n{err}")
+            path = quoted(f.argument(token)) if token else ""
+            self.assertTrue(any(text in line and path in line for line in err.splitlines()),
+                            f"no line with {text!r} and {path!r} in:\n{err}")
         for text in case.not_said:
             self.assertNotIn(text, err)
         if case.code == 0:
@@ -181,17 +181,55 @@ class Outcomes(InFolder):
         marker_at = (1 << 32) + BLOCK
         write_sparse(f.image, marker_at + BLOCK + 4, {marker_at: block(0, "M") + b"tail"})
         result = run([program_path(f.image), program_path(f.video)])
-        err = result.stderr.decode("utf-8")
+        err = messages(result.stderr)
         self.assertEqual(0, result.returncode, err)
         self.assertEqual(block(0, "M") + b"tail", read_file(f.video))
         self.assertTrue(err.startswith("100% | скопировано 2,0 КиБ | "), err)
 
-    def test_help_lists_every_exit_code(self):
+    def test_help_lists_every_exit_code_of_its_platform(self):
         result = run(["--help"])
         self.assertEqual(0, result.returncode, result.stderr)
-        lines = result.stdout.decode("utf-8").splitlines()
-        listed = {int(line.split()[0]) for line in lines if line.strip()[:1].isdigit()}
-        self.assertEqual({case.code for case in CASES} | {0, 129, 130, 143}, listed)
+        text = messages(result.stdout)
+        listed = {int(line.split()[0]) for line in text.splitlines() if line.strip()[:1].isdigit()}
+        stops = {130} if program.windows else {129, 130, 143}
+        self.assertEqual({case.code for case in CASES} | {0} | stops, listed)
+        # Only what can happen where it runs.
+        foreign = ["SIG", "loop", "терминал", "./-"] if program.windows else ["Ctrl+Break", "консол", "/?", ".\\-"]
+        for word in foreign:
+            self.assertNotIn(word, text)
+        self.assertNotIn("{", text, "a platform word not filled in")
+
+    def test_slash_question_mark(self):
+        # Every Windows console program answers /? with its help; on POSIX it is a path.
+        result = run(["/?"])
+        if program.windows:
+            self.assertEqual(0, result.returncode, messages(result.stderr))
+            self.assertEqual(messages(run(["--help"]).stdout), messages(result.stdout))
+        else:
+            self.assertEqual(2, result.returncode)
+            result = run(["/?", "video.vob"])
+            self.assertEqual(3, result.returncode)
+            self.assertIn(f"{quoted('/?')}: {READ_OPEN_FAILED}", messages(result.stderr))
+
+    def test_redirected_texts_for_their_readers(self):
+        # A message to a file and --help to a file: on Windows in the
+        # console's code page, 866 in a Russian locale, with CRLF line ends,
+        # and « » — as their look-alikes rather than "?"; UTF-8 and LF natively.
+        f = Fixture(self.dir)
+        failed = run([f.argument("IMAGE"), f.argument("VIDEO")]).stderr
+        help_bytes = run(["--help"]).stdout
+        if program.windows:
+            for raw in (failed, help_bytes):
+                self.assertEqual(raw.count(b"\n"), raw.count(b"\r\n"), raw)
+            self.assertEqual(f'kelto-extract: "{f.argument("IMAGE")}": {READ_OPEN_FAILED}',
+                             failed.decode("cp866").splitlines()[0].split(" (")[0])
+            help_text = help_bytes.decode("cp866")
+            self.assertIn('вместо ВИДЕО - стандартный', help_text)
+            self.assertIn('файл с именем "-" указывается как .\\-', help_text)
+        else:
+            self.assertNotIn(b"\r", failed + help_bytes)
+            self.assertIn(f"«{f.argument('IMAGE')}»: {READ_OPEN_FAILED}", failed.decode("utf-8"))
+            self.assertIn("вместо ВИДЕО — стандартный", help_bytes.decode("utf-8"))
 
     def test_version(self):
         result = run(["--version"])
