@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Copy speed of one page-cached image: kelto-extract natively and under Wine,
-# against dd with the same 2048-byte pattern and with 1 MiB blocks.
-# Prints the median of several rounds and the ratios to dd bs=2048.
+# Copy speed of one page-cached image, its video from block 77 on, to an
+# output in memory: kelto-extract natively and under Wine, each against a
+# plain loop of the same platform that finds the same block and then reads
+# and writes 1 MiB pieces (bench/plain_copy.cpp, the machine's copy limit),
+# and dd. Prints the median of several rounds, taken in turn, and ratios.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
@@ -12,53 +14,69 @@ size_mib="${IMAGE_MIB:-1024}"
 work="$PWD/build/bench"
 native="$PWD/build/native-release/bin/kelto-extract"
 windows="$PWD/build/windows/bin/kelto-extract.exe"
+plain_native="$PWD/build/native-release/bench/plain_copy"
+plain_windows="$PWD/build/windows/bench/plain_copy.exe"
 mkdir -p "$work"
 image="$work/copy.nrg"
-out="$work/copy.vob"
+# In memory, so that the figures are the programs' and not the disk's.
+memory="$work"
+[ -d /dev/shm ] && [ -w /dev/shm ] && memory=/dev/shm
+out="$memory/kelto-bench-copy.vob"
 tiny="$work/one-block.nrg"
+video_at=$((KELTO_BENCH_VIDEO_BLOCK * 2048))
 
 kelto_bench_image "$image" "$size_mib"
-# One marker block: a Wine run of it is little more than Wine's start and end.
-head -c 2048 "$image" > "$tiny"
+# The video's one block: a Wine run of it is little more than Wine's start and end.
+dd if="$image" of="$tiny" bs=2048 skip="$KELTO_BENCH_VIDEO_BLOCK" count=1 status=none
 
-run_native()   { "$native" -q "$image" "$out"; }
-run_windows()  { kelto_in_russian wine "$windows" -q "$(kelto_winpath "$image")" "$(kelto_winpath "$out")"; }
-run_dd2048()   { dd if="$image" of="$out" bs=2048 status=none; }
-run_dd1m()     { dd if="$image" of="$out" bs=1M status=none; }
-run_startup()  { kelto_in_russian wine "$windows" -q "$(kelto_winpath "$tiny")" "$(kelto_winpath "$out")"; }
+wine_run() { kelto_in_russian wine "$@"; }
+run_native()        { "$native" -q -f "$image" "$out"; }
+run_plain_native()  { "$plain_native" "$image" "$out"; }
+run_windows()       { wine_run "$windows" -q -f "$(kelto_winpath "$image")" "$(kelto_winpath "$out")"; }
+run_plain_windows() { wine_run "$plain_windows" "$(kelto_winpath "$image")" "$(kelto_winpath "$out")"; }
+run_dd2048()        { dd if="$image" of="$out" bs=2048 status=none; }
+run_dd1m()          { dd if="$image" of="$out" bs=1M status=none; }
+run_startup()       { wine_run "$windows" -q -f "$(kelto_winpath "$tiny")" "$(kelto_winpath "$out")"; }
+run_plain_startup() { wine_run "$plain_windows" "$(kelto_winpath "$tiny")" "$(kelto_winpath "$out")"; }
 
-# Whole nanoseconds throughout.
+# What each must have written: the video, or for dd the whole image.
+check() {
+  case "$1" in
+  dd*) cmp -s "$image" "$out" ;;
+  *startup) cmp -s "$tiny" "$out" ;;
+  *) cmp -s -i "$video_at:0" "$image" "$out" && [ "$(stat -c %s "$out")" -eq $((size_mib * 1048576 - video_at)) ] ;;
+  esac
+}
+
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : int((a[NR/2]+a[NR/2+1])/2)}'; }
 
 declare -A times
-tools=(native windows dd2048 dd1m startup)
+tools=(native plain_native windows plain_windows dd2048 dd1m startup plain_startup)
 for ((r = 1; r <= rounds; r++)); do
   for t in "${tools[@]}"; do
     rm -f "$out"
-    sync
     start=$(date +%s%N)
     "run_$t"
     end=$(date +%s%N)
-    expected="$image"
-    [ "$t" = startup ] && expected="$tiny"
-    cmp -s "$expected" "$out" || { echo "bench: $t produced a different output" >&2; exit 1; }
+    check "$t" || { echo "bench: $t produced a different output" >&2; exit 1; }
     times[$t]+="$((end - start)) "
   done
 done
 rm -f "$out" "$tiny"
 
 med() { echo ${times[$1]} | tr ' ' '\n' | median; }
-base=$(med dd2048)
-limit=$(med dd1m)
-startup=$(med startup)
-row() {  # name, median ns
-  awk -v n="$1" -v m="$2" -v s="$size_mib" -v b="$base" -v l="$limit" \
-    'BEGIN {printf "%-36s %9.3f %8.0f %9.2f %8.2f\n", n, m / 1e9, s / (m / 1e9), m / b, m / l}'
+row() {  # name, median ns, the yardstick's median ns, its name
+  awk -v n="$1" -v m="$2" -v s="$size_mib" -v y="$3" -v d="$(med dd1m)" -v yn="$4" \
+    'BEGIN {printf "%-34s %8.3f %7.0f %6.2f %-19s %6.2f\n", n, m / 1e9, s / (m / 1e9), m / y, "x " yn, m / d}'
 }
-printf '\n%-36s %9s %8s %9s %8s\n' "copy of ${size_mib} MiB, ${rounds} rounds" "median s" "MiB/s" "vs dd2048" "vs dd1M"
-row "kelto-extract (native)" "$(med native)"
-row "kelto-extract.exe (Wine)" "$(med windows)"
-row "  the same less Wine's start-up" "$(($(med windows) - startup))"
-row "dd bs=2048" "$base"
-row "dd bs=1M" "$limit"
-awk -v m="$startup" 'BEGIN {printf "Wine start-up and exit (a 1-block image): %.3f s\n", m / 1e9}'
+printf '\n%-34s %8s %7s %-26s %6s\n' "copy of ${size_mib} MiB, ${rounds} rounds" "median s" "MiB/s" "against" "dd 1M"
+row "kelto-extract (native)" "$(med native)" "$(med plain_native)" "plain loop"
+row "plain loop, 1 MiB (native)" "$(med plain_native)" "$(med plain_native)" "plain loop"
+row "kelto-extract.exe (Wine)" "$(med windows)" "$(med plain_windows)" "plain loop (Wine)"
+row "plain loop, 1 MiB (Wine)" "$(med plain_windows)" "$(med plain_windows)" "plain loop (Wine)"
+row "  kelto-extract.exe less start-up" "$(($(med windows) - $(med startup)))" \
+  "$(($(med plain_windows) - $(med plain_startup)))" "the same"
+row "dd bs=2048" "$(med dd2048)" "$(med dd1m)" "dd bs=1M"
+row "dd bs=1M" "$(med dd1m)" "$(med dd1m)" "dd bs=1M"
+awk -v m="$(med startup)" -v p="$(med plain_startup)" \
+  'BEGIN {printf "Wine start-up and exit (a 1-block image): kelto-extract.exe %.3f s, the plain loop %.3f s\n", m / 1e9, p / 1e9}'

@@ -22,11 +22,12 @@ struct Files {
     }
 };
 
-ExtractResult Extract(Files& files)
+// A block, as the window's job reads, or a larger piece, as the command line does.
+ExtractResult Extract(Files& files, std::uint32_t capacity = BLOCK_SIZE)
 {
-    static unsigned char block[BLOCK_SIZE];
+    static unsigned char buffer[16 * BLOCK_SIZE];
     std::atomic<bool> stop{false};
-    return ExtractVideo(files.image, files.video, block, stop);
+    return ExtractVideo(files.image, files.video, buffer, capacity, stop);
 }
 
 TEST(CopierFiles, CopiesFromTheMarkerToTheEnd)
@@ -53,25 +54,30 @@ TEST(CopierFiles, PipedImageInPiecesSmallerThanABlock)
     // took a short piece for the image's end, or lost the block boundaries,
     // would miss it or cut the copy short. The pipe's end, when the writer
     // closes it, is the image's end (ERROR_BROKEN_PIPE on Windows).
+    // In pieces of 4 blocks too, as the command line reads, the marker is
+    // in the second piece.
     std::vector<unsigned char> image = BuildImage(".....M....................", 100);
-    BlockFile writeEnd = -1;
-    {
-        Files f;
-        f.video = CreateForWriting("copier_piped.vob");
-        ASSERT_NE(-1, f.video);
-        ASSERT_TRUE(MakePipe(&f.image, &writeEnd));
-        std::thread writer([&image, writeEnd] {
-            for (std::size_t at = 0; at < image.size(); at += 1000) {
-                WriteToPipe(writeEnd, image.data() + at, std::min<std::size_t>(1000, image.size() - at));
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            CloseBlockFile(writeEnd);
-        });
-        EXPECT_EQ(VideoCopied, Extract(f));
-        writer.join();
+    for (std::uint32_t capacity : {BLOCK_SIZE, 4 * BLOCK_SIZE}) {
+        SCOPED_TRACE("reads of " + std::to_string(capacity) + " bytes");
+        BlockFile writeEnd = -1;
+        {
+            Files f;
+            f.video = CreateForWriting("copier_piped.vob");
+            ASSERT_NE(-1, f.video);
+            ASSERT_TRUE(MakePipe(&f.image, &writeEnd));
+            std::thread writer([&image, writeEnd] {
+                for (std::size_t at = 0; at < image.size(); at += 1000) {
+                    WriteToPipe(writeEnd, image.data() + at, std::min<std::size_t>(1000, image.size() - at));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+                CloseBlockFile(writeEnd);
+            });
+            EXPECT_EQ(VideoCopied, Extract(f, capacity));
+            writer.join();
+        }
+        EXPECT_TRUE(TailFrom(image, 5 * 2048) == ReadWholeFile("copier_piped.vob"));
+        std::remove("copier_piped.vob");
     }
-    EXPECT_TRUE(TailFrom(image, 5 * 2048) == ReadWholeFile("copier_piped.vob"));
-    std::remove("copier_piped.vob");
 }
 
 TEST(CopierFiles, FullDeviceIsAWriteFailure)
@@ -116,7 +122,7 @@ TEST(CopierFiles, SparseImageOverFourGiB)
         f.video = CreateForWriting("copier_sparse.vob");
         ASSERT_NE(-1, f.image);
         ASSERT_NE(-1, f.video);
-        EXPECT_EQ(VideoCopied, Extract(f));
+        EXPECT_EQ(VideoCopied, Extract(f, 16 * BLOCK_SIZE));
     }
     EXPECT_TRUE(expected == ReadWholeFile("copier_sparse.vob"));
     std::remove("copier_sparse.nrg");

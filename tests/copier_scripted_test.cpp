@@ -84,7 +84,7 @@ TEST_P(CopierTable, ResultAndOutput)
     activeScript = &script;
     unsigned char block[BLOCK_SIZE];
 
-    ExtractResult result = ExtractVideo(1, 2, block, script.stopRequested);
+    ExtractResult result = ExtractVideo(1, 2, block, BLOCK_SIZE, script.stopRequested);
 
     EXPECT_STREQ(ResultName(c.expected), ResultName(result));
     std::vector<unsigned char> expected;
@@ -113,7 +113,7 @@ TEST(Copier, StopRaisedBeforehandTouchesNothing)
     script.stopRequested = true;
     activeScript = &script;
     unsigned char block[BLOCK_SIZE];
-    EXPECT_EQ(Stopped, ExtractVideo(1, 2, block, script.stopRequested));
+    EXPECT_EQ(Stopped, ExtractVideo(1, 2, block, BLOCK_SIZE, script.stopRequested));
     EXPECT_EQ(0, script.reads);
     EXPECT_EQ(0, script.writes);
     activeScript = nullptr;
@@ -125,16 +125,17 @@ TEST(Copier, TheSearchAloneReadsUpToTheMarkerAndWritesNothing)
     script.image = BuildImage("..M..", 10);
     activeScript = &script;
     unsigned char block[BLOCK_SIZE];
-    std::uint32_t delivered = 0;
+    VideoStart start = {7, 7};
     ExtractResult ended = VideoCopied;
-    ASSERT_TRUE(FindVideo(1, block, &delivered, script.stopRequested, &ended));
+    ASSERT_TRUE(FindVideo(1, block, BLOCK_SIZE, &start, script.stopRequested, &ended));
     EXPECT_EQ(3, script.reads);
     EXPECT_EQ(0, script.writes);
-    EXPECT_EQ(BLOCK_SIZE, delivered);
+    EXPECT_EQ(0u, start.at);
+    EXPECT_EQ(BLOCK_SIZE, start.delivered);
     EXPECT_TRUE(std::equal(block, block + BLOCK_SIZE, script.image.begin() + 2 * BLOCK_SIZE));
 
     // The copy goes on from there, the marker block first.
-    EXPECT_EQ(VideoCopied, CopyVideo(1, 2, block, delivered, script.stopRequested));
+    EXPECT_EQ(VideoCopied, CopyVideo(1, 2, block, BLOCK_SIZE, start, script.stopRequested));
     EXPECT_TRUE(TailFrom(script.image, 2 * BLOCK_SIZE) == script.output);
     activeScript = nullptr;
 }
@@ -146,9 +147,52 @@ TEST(Copier, EveryCallMovesOneBlock)
     script.image = BuildImage("..M.....", 700);
     activeScript = &script;
     unsigned char block[BLOCK_SIZE];
-    ASSERT_EQ(VideoCopied, ExtractVideo(1, 2, block, script.stopRequested));
+    ASSERT_EQ(VideoCopied, ExtractVideo(1, 2, block, BLOCK_SIZE, script.stopRequested));
     EXPECT_EQ(9, script.reads);   // 8 whole blocks and the 700-byte tail
     EXPECT_EQ(7, script.writes);  // the marker block, 5 more, the tail
+    activeScript = nullptr;
+}
+
+TEST(Copier, LargePiecesCopyWhatBlocksCopy)
+{
+    // Every shape of image in the table that no fault or stop cuts short,
+    // in pieces of 2, 3 and 8 blocks: the marker block may lie anywhere in
+    // a piece, the image may end in any piece, and the output must be the
+    // same bytes as block by block.
+    for (const CopierCase& c : kCases) {
+        if (c.failReadAt || c.failWriteAt || c.shortWriteAt || c.stopAfterRead || c.stopAfterWrite) continue;
+        for (std::uint32_t blocks : {2u, 3u, 8u}) {
+            SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(blocks) + " blocks");
+            BlockScript script;
+            script.image = BuildImage(c.layout, c.tailBytes, c.tailIsMarker);
+            if (c.growth != nullptr) script.growth = BuildImage(c.growth);
+            activeScript = &script;
+            std::vector<unsigned char> piece(blocks * BLOCK_SIZE);
+            EXPECT_STREQ(ResultName(c.expected),
+                         ResultName(ExtractVideo(1, 2, piece.data(), blocks * BLOCK_SIZE, script.stopRequested)));
+            std::vector<unsigned char> expected;
+            if (c.outputFrom >= 0) expected = TailFrom(script.image, static_cast<std::size_t>(c.outputFrom));
+            EXPECT_TRUE(expected == script.output) << "output differs from the image's bytes";
+            activeScript = nullptr;
+        }
+    }
+}
+
+TEST(Copier, AStopBetweenPiecesLeavesWholeBlocks)
+{
+    // Pieces of 3 blocks; the marker is the second block of the first
+    // piece; the stop comes as the second write returns.
+    BlockScript script;
+    script.image = BuildImage(".M" + std::string(20, '.'), 100);
+    script.stopAfterWrite = 2;
+    activeScript = &script;
+    unsigned char piece[3 * BLOCK_SIZE];
+    EXPECT_EQ(Stopped, ExtractVideo(1, 2, piece, sizeof piece, script.stopRequested));
+    EXPECT_EQ(2, script.writes);
+    EXPECT_EQ(5 * BLOCK_SIZE, script.output.size());  // 2 blocks of the first piece, 3 of the second
+    std::vector<unsigned char> expected = TailFrom(script.image, BLOCK_SIZE);
+    expected.resize(5 * BLOCK_SIZE);
+    EXPECT_TRUE(expected == script.output);
     activeScript = nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "extract_command.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 
 #include "block_copier.h"
@@ -18,6 +19,13 @@
 
 namespace {
 
+// The image is searched and copied in pieces of this size, a whole number of
+// blocks: a read and a write per block cost the command line half its time
+// on a fast disk (bench/README.md has the figures and the choice of size).
+const std::uint32_t PIECE_BYTES = 1024 * 1024;
+static_assert(PIECE_BYTES % BLOCK_SIZE == 0, "pieces of whole blocks");
+
+// One block, for a run that cannot have a piece's memory.
 unsigned char block[BLOCK_SIZE];
 std::atomic<bool> stopRequested(false);
 
@@ -87,21 +95,37 @@ ExitCode StoppedAtOpen(const char* videoPath)
     return StopExitCode();
 }
 
-// The search, then the copy. An existing output is emptied only once the
-// marker block is in hand: no video, a stop or a read error during the search
-// leave it as it was. `*copying` tells whether the output was touched.
-ExtractResult SearchAndCopy(const ImageFile& image, const OutputFile& video, const char* videoPath,
-                            bool* copying)
+// The search, then the copy, in `buffer`. An existing output is emptied only
+// once the marker block is in hand: no video, a stop or a read error during
+// the search leave it as it was. `*copying` tells whether the output was touched.
+ExtractResult SearchAndCopyIn(unsigned char* buffer, std::uint32_t capacity, const ImageFile& image,
+                              const OutputFile& video, const char* videoPath, bool* copying)
 {
     *copying = false;
-    std::uint32_t delivered = 0;
+    VideoStart start = {0, 0};
     ExtractResult ended = NoVideoFound;
-    if (!FindVideo(image.file, block, &delivered, stopRequested, &ended)) return ended;
+    if (!FindVideo(image.file, buffer, capacity, &start, stopRequested, &ended)) return ended;
     if (stopRequested.load()) return Stopped;
     NoteVideoFound();
     *copying = true;
     if (video.emptyOnceVideoFound && !EmptyOutput(videoPath, video)) return WriteFailed;
-    return CopyVideo(image.file, video.file, block, delivered, stopRequested);
+    return CopyVideo(image.file, video.file, buffer, capacity, start, stopRequested);
+}
+
+// In one piece allocated for the run, or block by block where there is no
+// memory for it. `*error` is the failed call's, taken before anything else
+// can change it.
+ExtractResult SearchAndCopy(const ImageFile& image, const OutputFile& video, const char* videoPath,
+                            bool* copying, int* error)
+{
+    unsigned char* piece = static_cast<unsigned char*>(std::malloc(PIECE_BYTES));
+    ClearSystemError();
+    ExtractResult result = piece != nullptr
+                               ? SearchAndCopyIn(piece, PIECE_BYTES, image, video, videoPath, copying)
+                               : SearchAndCopyIn(block, BLOCK_SIZE, image, video, videoPath, copying);
+    *error = LastSystemError();
+    std::free(piece);
+    return result;
 }
 
 // What a run that ended early left in the output, when that can be told.
@@ -155,11 +179,9 @@ ExitCode RunExtraction(const Options& options)
     runVideoOpen.store(true);
 
     if (!options.quiet) StartProgress(image, video);
-    ClearSystemError();
     bool copying = false;
-    ExtractResult result = SearchAndCopy(image, video, videoPath, &copying);
-    // The failed call's error, taken before anything else can change it.
-    int error = LastSystemError();
+    int error = 0;
+    ExtractResult result = SearchAndCopy(image, video, videoPath, &copying, &error);
     if (!options.quiet) FinishProgress(result == Stopped);
 
     std::int64_t written = BytesWritten(video);

@@ -18,7 +18,7 @@ bool StopSeen(const std::atomic<bool>& stopRequested)
 
 }  // namespace
 
-bool FindVideo(BlockFile imageFile, unsigned char* block, std::uint32_t* delivered,
+bool FindVideo(BlockFile imageFile, unsigned char* buffer, std::uint32_t capacity, VideoStart* start,
                const std::atomic<bool>& stopRequested, ExtractResult* ended)
 {
     // Only the first four bytes of each block are looked at.
@@ -27,45 +27,56 @@ bool FindVideo(BlockFile imageFile, unsigned char* block, std::uint32_t* deliver
             *ended = Stopped;
             return false;
         }
-        if (!ReadBlock(imageFile, block, BLOCK_SIZE, delivered)) {
+        std::uint32_t delivered = 0;
+        if (!ReadBlock(imageFile, buffer, capacity, &delivered)) {
             *ended = StopSeen(stopRequested) ? Stopped : ReadFailed;
             return false;
         }
-        if (IsMarkerBlock(block, *delivered)) return true;
-        // A block that came up short is the image's end, as in the copy: a
+        // A read fills the buffer unless the image ends, so every piece
+        // begins on a block boundary of the image.
+        for (std::uint32_t at = 0; at < delivered; at += BLOCK_SIZE) {
+            if (IsMarkerBlock(buffer + at, delivered - at)) {
+                *start = {at, delivered};
+                return true;
+            }
+        }
+        // A piece that came up short is the image's end, as in the copy: a
         // read after it would be out of step with the blocks of a file that
         // grows meanwhile. An end that comes with the stop may be the stop's
         // doing: a pipe's writer ended by the same Ctrl-C.
-        if (*delivered < BLOCK_SIZE) {
+        if (delivered < capacity) {
             *ended = StopSeen(stopRequested) ? Stopped : NoVideoFound;
             return false;
         }
     }
 }
 
-ExtractResult CopyVideo(BlockFile imageFile, BlockFile videoFile, unsigned char* block,
-                        std::uint32_t delivered, const std::atomic<bool>& stopRequested)
+ExtractResult CopyVideo(BlockFile imageFile, BlockFile videoFile, unsigned char* buffer, std::uint32_t capacity,
+                        VideoStart start, const std::atomic<bool>& stopRequested)
 {
     // The marker block is the output's first block, and a short read (the
     // image's tail, possibly empty) is written as it is and ends the copy.
+    std::uint32_t from = start.at;
+    std::uint32_t delivered = start.delivered;
     for (;;) {
         if (StopSeen(stopRequested)) return Stopped;
-        if (delivered > 0 && !WriteBlock(videoFile, block, delivered)) {
+        if (delivered > from && !WriteBlock(videoFile, buffer + from, delivered - from)) {
             return StopSeen(stopRequested) ? Stopped : WriteFailed;
         }
-        if (delivered < BLOCK_SIZE) return VideoCopied;
+        if (delivered < capacity) return VideoCopied;
         if (StopSeen(stopRequested)) return Stopped;
-        if (!ReadBlock(imageFile, block, BLOCK_SIZE, &delivered)) {
+        if (!ReadBlock(imageFile, buffer, capacity, &delivered)) {
             return StopSeen(stopRequested) ? Stopped : ReadFailed;
         }
+        from = 0;
     }
 }
 
-ExtractResult ExtractVideo(BlockFile imageFile, BlockFile videoFile, unsigned char* block,
+ExtractResult ExtractVideo(BlockFile imageFile, BlockFile videoFile, unsigned char* buffer, std::uint32_t capacity,
                            const std::atomic<bool>& stopRequested)
 {
-    std::uint32_t delivered = 0;
+    VideoStart start = {0, 0};
     ExtractResult ended = NoVideoFound;
-    if (!FindVideo(imageFile, block, &delivered, stopRequested, &ended)) return ended;
-    return CopyVideo(imageFile, videoFile, block, delivered, stopRequested);
+    if (!FindVideo(imageFile, buffer, capacity, &start, stopRequested, &ended)) return ended;
+    return CopyVideo(imageFile, videoFile, buffer, capacity, start, stopRequested);
 }

@@ -61,7 +61,7 @@ DWORD WINAPI ExtractionWorker(LPVOID)
 
     ExtractResult result =
         ExtractVideo(reinterpret_cast<BlockFile>(job.imageFile),
-                     reinterpret_cast<BlockFile>(job.videoFile), job.block, job.stopRequested);
+                     reinterpret_cast<BlockFile>(job.videoFile), job.block, BLOCK_SIZE, job.stopRequested);
 
     if (result == VideoCopied) PlaySystemSound(COMPLETION_SOUND, NULL, SND_ASYNC);
     SetStartLabel(LABEL_START);
