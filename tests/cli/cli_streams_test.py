@@ -317,10 +317,7 @@ class StopsThatEndThePipe(Folder):
                     os.killpg(group, signal.SIGINT)
                     err = messages(child.communicate(timeout=30)[1])
                 finally:
-                    for p in (child, other):
-                        if p.poll() is None:
-                            p.kill()
-                        p.wait()
+                    end_all(child, other)
                 self.assertEqual(130, child.returncode, err)
                 self.assertIn(said, err)
                 if phase == "the copy":
@@ -349,10 +346,7 @@ class ConsoleStops(Folder):
             os.killpg(writer.pid, signal.SIGINT)
             err = messages(child.communicate(timeout=30)[1])
         finally:
-            for p in (child, writer):
-                if p.poll() is None:
-                    p.kill()
-                p.wait()
+            end_all(child, writer)
         self.assertEqual(130, child.returncode, err)
         self.assertFalse(os.path.exists(video), "the run's empty output is left behind")
         self.assertIn(f"{quoted(program_path(video))}: {ENDED_EMPTY_OUTPUT_REMOVED}", err)

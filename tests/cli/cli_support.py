@@ -153,6 +153,14 @@ class InFolder(unittest.TestCase):
 
 
 
+def end_all(*processes):
+    """Kills what is still running of `processes`, and reaps them all."""
+    for p in processes:
+        if p.poll() is None:
+            p.kill()
+        p.wait()
+
+
 def wait_until(condition, timeout=60):
     """Polls `condition` until it holds; False if it never did within `timeout` seconds."""
     deadline = time.monotonic() + timeout
