@@ -17,17 +17,18 @@ windows="$PWD/build/windows/bin/kelto-extract.exe"
 plain_native="$PWD/build/native-release/bench/plain_copy"
 plain_windows="$PWD/build/windows/bench/plain_copy.exe"
 mkdir -p "$work"
-image="$work/copy.nrg"
+image="$work/copy-late.nrg"
+video_block=77
 # In memory, so that the figures are the programs' and not the disk's.
 memory="$work"
 [ -d /dev/shm ] && [ -w /dev/shm ] && memory=/dev/shm
 out="$memory/kelto-bench-copy.vob"
 tiny="$work/one-block.nrg"
-video_at=$((KELTO_BENCH_VIDEO_BLOCK * 2048))
+video_at=$((video_block * 2048))
 
-kelto_bench_image "$image" "$size_mib"
+kelto_bench_image "$image" "$size_mib" "$video_block"
 # The video's one block: a Wine run of it is little more than Wine's start and end.
-dd if="$image" of="$tiny" bs=2048 skip="$KELTO_BENCH_VIDEO_BLOCK" count=1 status=none
+dd if="$image" of="$tiny" bs=2048 skip="$video_block" count=1 status=none
 
 wine_run() { kelto_in_russian wine "$@"; }
 run_native()        { "$native" -q -f "$image" "$out"; }
