@@ -29,6 +29,11 @@ bool ReadBlock(BlockFile, unsigned char* block, std::uint32_t capacity, std::uin
     return ok;
 }
 
+std::uint64_t BytesDelivered()
+{
+    return activeScript != nullptr ? activeScript->readPosition : 0;
+}
+
 bool WriteBlock(BlockFile, const unsigned char* block, std::uint32_t count)
 {
     BlockScript& s = *activeScript;

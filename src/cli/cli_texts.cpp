@@ -71,6 +71,7 @@ const char TEXT_BYTES_WRITTEN[] = "Записано в файл, байт:";
 const char TEXT_STOPPED[] = "Копирование остановлено; в файле остались целые блоки, записанные до остановки.";
 const char TEXT_STOPPED_BEFORE_VIDEO[] = "Копирование остановлено: видео ещё не найдено.";
 const char TEXT_STOPPED_BEFORE_WRITING[] = "Копирование остановлено до первой записи в файл.";
+const char TEXT_STOPPED_STREAM[] = "Копирование остановлено.";
 const char TEXT_ENDED_AT_ONCE[] = "Программа завершена повторным Ctrl+C.";
 const char TEXT_ENDED_EMPTY_OUTPUT_REMOVED[] = "Программа завершена повторным Ctrl+C; пустой файл видео удалён.";
 

@@ -37,6 +37,7 @@ extern const char TEXT_BYTES_WRITTEN[];
 extern const char TEXT_STOPPED[];
 extern const char TEXT_STOPPED_BEFORE_VIDEO[];
 extern const char TEXT_STOPPED_BEFORE_WRITING[];
+extern const char TEXT_STOPPED_STREAM[];  // the output a pipe, a socket or a device
 extern const char TEXT_ENDED_AT_ONCE[];  // a second Ctrl+C in a Windows console
 extern const char TEXT_ENDED_EMPTY_OUTPUT_REMOVED[];
 

@@ -42,6 +42,7 @@ std::atomic<bool> tidyUpTaken(false);
 void EndNow()
 {
     if (tidyUpTaken.exchange(true)) return;
+    LeaveLiveLine();
     bool open = runVideoOpen.load();
     bool removed = open && runVideo.created && BytesWritten(runVideo) == 0 &&
                    RemoveCreatedFile(runVideoPath, runVideo) == CreatedFileRemoved;
@@ -88,10 +89,10 @@ ExitCode OutputRefused(OutputVerdict verdict, int error, const Options& options)
     return ExitOutputOpenFailed;
 }
 
-// A stop that came while a file was being opened (a FIFO waits there for its other end).
-ExitCode StoppedAtOpen(const char* videoPath)
+// A stop that came while `path` was being opened (a FIFO waits there for its other end).
+ExitCode StoppedAtOpen(const char* path)
 {
-    Report(videoPath, TEXT_STOPPED_BEFORE_VIDEO, 0);
+    Report(path, TEXT_STOPPED_BEFORE_VIDEO, 0);
     return StopExitCode();
 }
 
@@ -162,7 +163,7 @@ ExitCode RunExtraction(const Options& options)
     }
     ImageFile image;
     if (!OpenImage(imagePath, &image)) {
-        if (stopRequested.load()) return StoppedAtOpen(videoPath);
+        if (stopRequested.load()) return StoppedAtOpen(imagePath);
         Report(imagePath, messageTexts[MSG_READ_OPEN_FAILED], LastSystemError());
         return ExitImageOpenFailed;
     }
@@ -182,14 +183,16 @@ ExitCode RunExtraction(const Options& options)
     bool copying = false;
     int error = 0;
     ExtractResult result = SearchAndCopy(image, video, videoPath, &copying, &error);
-    if (!options.quiet) FinishProgress(result == Stopped);
+    if (!options.quiet) EndLiveLine(stopRequested);
 
     std::int64_t written = BytesWritten(video);
     // A file that this run made and put nothing in goes again, while it is
-    // still the run's own: another program may have taken it meanwhile.
+    // still the run's own: another program may have taken it meanwhile. This
+    // comes before any word is written, which a stalled reader could hold up.
     bool triedRemoval = video.created && written == 0 && !tidyUpTaken.exchange(true);
     CreatedFileFate fate = triedRemoval ? RemoveCreatedFile(videoPath, video) : CreatedFileGone;
     int removalError = LastSystemError();
+    if (!options.quiet) PutFinalLine(result == VideoCopied);
     bool closed = CloseFile(video.file);
     if (result == VideoCopied && !closed) {
         error = LastSystemError();
@@ -214,8 +217,13 @@ ExitCode RunExtraction(const Options& options)
         code = ExitWriteFailed;
         break;
     case Stopped:
-        Report(videoPath, !copying ? TEXT_STOPPED_BEFORE_VIDEO : written == 0 ? TEXT_STOPPED_BEFORE_WRITING
-                                                                          : TEXT_STOPPED, 0);
+        // Only a file or a disk tells how much it holds; what a pipe or a
+        // socket took of its last piece is not known.
+        Report(videoPath, !copying       ? TEXT_STOPPED_BEFORE_VIDEO
+                          : written == 0 ? TEXT_STOPPED_BEFORE_WRITING
+                          : written < 0  ? TEXT_STOPPED_STREAM
+                                         : TEXT_STOPPED,
+               0);
         code = StopExitCode();
         break;
     }

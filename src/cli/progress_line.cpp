@@ -55,11 +55,12 @@ std::string FormatDuration(std::uint64_t seconds)
            TwoDigits(seconds % 60);
 }
 
-std::string FormatPercent(std::uint64_t done, std::uint64_t size)
+std::string FormatPercent(std::uint64_t done, std::uint64_t size, bool final)
 {
-    // 100% only at the very end; a double keeps the product of large counts from overflowing.
+    // 100% only in the final line: an image that grows as it is read is not
+    // done at the size it had. A double keeps large counts from overflowing.
     std::uint64_t percent = 100;
-    if (done < size) {
+    if (done < size || !final) {
         percent = static_cast<std::uint64_t>(100.0 * static_cast<double>(done) / static_cast<double>(size));
         if (percent > 99) percent = 99;
     }
@@ -84,7 +85,7 @@ std::vector<std::string> Fields(const ProgressFigures& figures)
     } else {
         if (sized) {
             fields.push_back(FormatPercent(static_cast<std::uint64_t>(figures.imageDone),
-                                           static_cast<std::uint64_t>(figures.imageSize)));
+                                           static_cast<std::uint64_t>(figures.imageSize), figures.final));
         }
         if (figures.copied >= 0) {
             fields.push_back(std::string(TEXT_COPIED) + " " + FormatSize(static_cast<std::uint64_t>(figures.copied)));

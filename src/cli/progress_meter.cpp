@@ -18,8 +18,10 @@ using Clock = std::chrono::steady_clock;
 
 const unsigned REFRESH_MS = 250;
 
-// How long a stopped run waits for a live line stuck in its write.
-const int STUCK_LINE_PATIENCE_MS = 200;
+// How often the end of the live line looks for a stop while it waits, and
+// how long a stopped run waits for a live line stuck in its write.
+const unsigned STOP_LOOK_MS = 50;
+const unsigned STUCK_LINE_PATIENCE_MS = 200;
 
 struct ProgressSample {
     Clock::time_point at;
@@ -33,7 +35,8 @@ struct ProgressMeter {
     std::int64_t imageSize;
     OutputFile video;
     std::atomic<bool> videoFound;
-    bool live;  // the line is redrawn by the ticker
+    bool live;      // the line is redrawn by the ticker
+    bool leftStuck; // the ticker was left in a write that did not return
     Clock::time_point start;
     std::size_t shownCharacters;  // of the line now on the terminal
     ProgressSample samples[SPEED_SAMPLES];
@@ -47,11 +50,11 @@ double SecondsBetween(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-// How far the run has come: the image's position, or failing that the output's size.
-std::int64_t DoneSoFar(std::int64_t copied)
+// How far the run has come: the image's position, or for a pipe what its reads delivered.
+std::int64_t DoneSoFar()
 {
     std::int64_t at = CurrentOffset(meter.image);
-    return at >= 0 ? at : copied;
+    return at >= 0 ? at : static_cast<std::int64_t>(BytesDelivered());
 }
 
 ProgressFigures Measure(bool final)
@@ -61,7 +64,7 @@ ProgressFigures Measure(bool final)
     figures.searching = !meter.videoFound.load();
     figures.imageSize = meter.imageSize;
     figures.copied = figures.searching ? 0 : BytesWritten(meter.video);
-    figures.imageDone = DoneSoFar(figures.copied);
+    figures.imageDone = DoneSoFar();
     figures.bytesPerSecond = -1;
     figures.seconds = -1;
     figures.final = final;
@@ -93,19 +96,15 @@ ProgressFigures Measure(bool final)
     return figures;
 }
 
-// The widest line that does not wrap: the terminal's last column is left
-// free, since some terminals wrap as soon as it is written.
-std::size_t LineWidth()
+// Draws the line over the one on the terminal, blanking what is left of a
+// longer one. The terminal's last column is left free, since some terminals
+// wrap as soon as it is written: a terminal one column wide gets nothing.
+void Redraw(ProgressFigures figures)
 {
     int columns = TerminalColumns(StandardError);
-    return columns > 1 ? static_cast<std::size_t>(columns - 1) : 0;
-}
-
-// Draws the line over the one on the terminal, blanking what is left of a longer one.
-void Redraw(bool final)
-{
-    std::size_t width = LineWidth();
-    std::string line = FormatProgressLine(Measure(final), width);
+    if (columns == 1) return;
+    std::size_t width = columns > 1 ? static_cast<std::size_t>(columns - 1) : 0;
+    std::string line = FormatProgressLine(figures, width);
     std::size_t characters = CharacterCount(line);
     std::size_t blanks = characters < meter.shownCharacters ? meter.shownCharacters - characters : 0;
     if (width > 0 && characters + blanks > width) blanks = width - characters;
@@ -117,7 +116,7 @@ void Tick()
 {
     // The thread's own entry: a line that cannot be made for want of memory is not drawn.
     try {
-        Redraw(false);
+        Redraw(Measure(false));
     } catch (const std::bad_alloc&) {
     }
 }
@@ -133,6 +132,7 @@ void StartProgress(const ImageFile& image, const OutputFile& video)
     meter.start = Clock::now();
     meter.shownCharacters = 0;
     meter.sampleCount = 0;
+    meter.leftStuck = false;
     meter.live = IsTerminal(StandardError) && StartTicker(Tick, REFRESH_MS);
 }
 
@@ -141,13 +141,42 @@ void NoteVideoFound()
     meter.videoFound.store(true);
 }
 
-void FinishProgress(bool stopped)
+void EndLiveLine(const std::atomic<bool>& stopRequested)
 {
-    if (meter.live && !StopTicker(stopped ? STUCK_LINE_PATIENCE_MS : -1)) return;
+    if (!meter.live) return;
+    EndTicker();
+    // A terminal paused with Ctrl-S holds the line's write for as long as it
+    // stays paused: only a stop gives up on it.
+    while (!AwaitTicker(STOP_LOOK_MS)) {
+        if (!stopRequested.load()) continue;
+        if (AwaitTicker(STUCK_LINE_PATIENCE_MS)) return;
+        LeaveTicker();
+        meter.leftStuck = true;
+        return;
+    }
+}
+
+void PutFinalLine(bool videoCopied)
+{
+    if (meter.leftStuck) {
+        PutLiteral(StandardError, "\n");
+        return;
+    }
+    ProgressFigures figures = Measure(true);
+    // A share of the image next to a failure would read like success.
+    if (!videoCopied) figures.imageSize = -1;
     if (meter.live) {
-        Redraw(true);
+        Redraw(figures);
         PutLiteral(StandardError, "\n");
     } else {
-        PutLiteral(StandardError, (FormatProgressLine(Measure(true), 0) + "\n").c_str());
+        PutLiteral(StandardError, (FormatProgressLine(figures, 0) + "\n").c_str());
     }
+}
+
+void LeaveLiveLine()
+{
+    if (!meter.live) return;
+    EndTicker();
+    if (!AwaitTicker(STOP_LOOK_MS)) LeaveTicker();
+    PutLiteral(StandardError, "\n");
 }

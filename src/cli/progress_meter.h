@@ -3,6 +3,8 @@
 // itself knows nothing of it.
 #pragma once
 
+#include <atomic>
+
 #include "files.h"
 
 // Starts the live line when standard error is a terminal. Where no thread
@@ -13,7 +15,16 @@ void StartProgress(const ImageFile& image, const OutputFile& video);
 // turns from the search to the copy.
 void NoteVideoFound();
 
-// After the copier has returned and before the files are closed: ends the
-// live line and writes the final one. After a stop, a live line stuck in
-// its write (a stalled terminal) is not waited for, and no line is added.
-void FinishProgress(bool stopped);
+// After the copier has returned: ends the live line, writing nothing. A live
+// line stuck in its write (a stalled terminal) is waited for until a stop
+// comes, and then for a moment only.
+void EndLiveLine(const std::atomic<bool>& stopRequested);
+
+// Then, before the files are closed: the final line, with the share of the
+// image only after a copy that ran to the image's end. After a live line
+// that was left stuck, only a line break, so that messages start afresh.
+void PutFinalLine(bool videoCopied);
+
+// On another thread, as the program is ended at once: the live line stops
+// being drawn and the next message starts on a line of its own.
+void LeaveLiveLine();

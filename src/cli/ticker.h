@@ -7,7 +7,12 @@
 // that takes no signals. False when the system would not start the thread.
 bool StartTicker(void (*tick)(), unsigned periodMs);
 
-// No call of `tick` starts after this. A call under way is waited for, at
-// most `patienceMs` milliseconds, or as long as it takes when negative.
-// False when it is still under way and the thread has been left to itself.
-bool StopTicker(int patienceMs);
+// No call of `tick` starts after this.
+void EndTicker();
+
+// After EndTicker: waits at most `patienceMs` milliseconds for a call under
+// way to return. True once the thread is gone.
+bool AwaitTicker(unsigned patienceMs);
+
+// After EndTicker: the thread, still in its call, is left to itself.
+void LeaveTicker();

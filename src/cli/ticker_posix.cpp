@@ -79,26 +79,30 @@ bool StartTicker(void (*tick)(), unsigned periodMs)
     return started;
 }
 
-bool StopTicker(int patienceMs)
+void EndTicker()
 {
     pthread_mutex_lock(&lock);
     stopping = true;
     pthread_cond_broadcast(&changed);
-    timespec deadline = After(patienceMs < 0 ? 0 : static_cast<unsigned>(patienceMs));
-    while (!ended) {
-        if (patienceMs < 0) {
-            pthread_cond_wait(&changed, &lock);
-        } else if (pthread_cond_timedwait(&changed, &lock, &deadline) != 0) {
-            break;
-        }
-    }
-    bool stopped = ended;
     pthread_mutex_unlock(&lock);
-    if (stopped) {
+}
+
+bool AwaitTicker(unsigned patienceMs)
+{
+    pthread_mutex_lock(&lock);
+    timespec deadline = After(patienceMs);
+    while (!ended && pthread_cond_timedwait(&changed, &lock, &deadline) == 0) {
+    }
+    bool gone = ended;
+    pthread_mutex_unlock(&lock);
+    if (gone) {
         pthread_join(thread, nullptr);
         pthread_cond_destroy(&changed);
-    } else {
-        pthread_detach(thread);
     }
-    return stopped;
+    return gone;
+}
+
+void LeaveTicker()
+{
+    pthread_detach(thread);
 }

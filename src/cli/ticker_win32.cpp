@@ -37,17 +37,24 @@ bool StartTicker(void (*tick)(), unsigned periodMs)
     return false;
 }
 
-bool StopTicker(int patienceMs)
+void EndTicker()
 {
     SetEvent(stopEvent);
-    bool stopped = WaitForSingleObject(thread, patienceMs < 0 ? INFINITE : static_cast<DWORD>(patienceMs)) ==
-                   WAIT_OBJECT_0;
-    // A thread left behind keeps its event; the process ends soon after.
+}
+
+bool AwaitTicker(unsigned patienceMs)
+{
+    if (WaitForSingleObject(thread, patienceMs) != WAIT_OBJECT_0) return false;
+    CloseHandle(thread);
+    CloseHandle(stopEvent);
+    thread = NULL;
+    stopEvent = NULL;
+    return true;
+}
+
+void LeaveTicker()
+{
+    // The thread keeps its event; the process ends soon after.
     CloseHandle(thread);
     thread = NULL;
-    if (stopped) {
-        CloseHandle(stopEvent);
-        stopEvent = NULL;
-    }
-    return stopped;
 }

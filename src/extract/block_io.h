@@ -14,5 +14,9 @@ typedef std::intptr_t BlockFile;
 bool ReadBlock(BlockFile file, unsigned char* block, std::uint32_t capacity,
                std::uint32_t* delivered);
 
+// All the bytes that ReadBlock has delivered so far, for a progress display
+// of an image that has no position to ask (a pipe); safe on another thread.
+std::uint64_t BytesDelivered();
+
 // Writes `count` bytes from `block`. Returns false unless all of them were written.
 bool WriteBlock(BlockFile file, const unsigned char* block, std::uint32_t count);

@@ -2,6 +2,7 @@
 #include "block_io.h"
 #include "block_waits_posix.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -9,6 +10,8 @@
 #include <unistd.h>
 
 namespace {
+
+std::atomic<std::uint64_t> bytesDelivered(0);
 
 // The descriptors given to WaitStoppably; a run has two files at most.
 const int MAX_WAITING_FILES = 4;
@@ -86,6 +89,11 @@ bool WaitsEnded()
     return waitsEnded != 0;
 }
 
+std::uint64_t BytesDelivered()
+{
+    return bytesDelivered.load(std::memory_order_relaxed);
+}
+
 bool ReadBlock(BlockFile file, unsigned char* block, std::uint32_t capacity,
                std::uint32_t* delivered)
 {
@@ -100,6 +108,7 @@ bool ReadBlock(BlockFile file, unsigned char* block, std::uint32_t capacity,
         if (got < 0) return false;
         if (got == 0) break;
         *delivered += static_cast<std::uint32_t>(got);
+        bytesDelivered.fetch_add(static_cast<std::uint64_t>(got), std::memory_order_relaxed);
     }
     return true;
 }

@@ -2,7 +2,11 @@
 #include "block_io.h"
 #include "block_waits_win32.h"
 
+#include <atomic>
+
 namespace {
+
+std::atomic<std::uint64_t> bytesDelivered(0);
 
 // Under Wine, Ctrl+C's handler was seen to start up to 5 ms after the end of
 // a pipe whose writer the same Ctrl+C ended, with every core busy; this
@@ -24,6 +28,11 @@ void AwaitStopAtPipeEnds(HANDLE stopEvent)
     stopAtPipeEnd = stopEvent;
 }
 
+std::uint64_t BytesDelivered()
+{
+    return bytesDelivered.load(std::memory_order_relaxed);
+}
+
 bool ReadBlock(BlockFile file, unsigned char* block, std::uint32_t capacity,
                std::uint32_t* delivered)
 {
@@ -40,6 +49,7 @@ bool ReadBlock(BlockFile file, unsigned char* block, std::uint32_t capacity,
         }
         if (got == 0) break;
         *delivered += got;
+        bytesDelivered.fetch_add(got, std::memory_order_relaxed);
     }
     if (*delivered < capacity && StopCameWithPipeEnd(handle)) {
         SetLastError(ERROR_OPERATION_ABORTED);

@@ -29,6 +29,8 @@ const LineCase kCases[] = {
     // One byte short of the end is not yet 100%, and 4 GiB + 1 is not 1 byte.
     {{COPY, 5 * GiB - 1, 5 * GiB, 4 * GiB + 1, 1023, 4000, false}, 0,
      " 99% | скопировано 4,0 ГиБ | 1023 Б/с | осталось 1:06:40"},
+    // An image that has grown past the size it had: not yet done.
+    {{COPY, 5 * GiB + 1, 5 * GiB, 4 * GiB, 1023, -1, false}, 0, " 99% | скопировано 4,0 ГиБ | 1023 Б/с"},
     // The final line: the time taken.
     {{COPY, 6 * TiB, 6 * TiB, 5 * TiB + 103 * GiB, 150 * MiB + 100 * KiB, 3725, true}, 0,
      "100% | скопировано 5,1 ТиБ | 150,0 МиБ/с | прошло 1:02:05"},
