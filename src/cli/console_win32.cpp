@@ -51,20 +51,23 @@ std::string InConsoleCodePage(const std::wstring& text)
     }
     if (codePage == CP_UTF8) return NarrowFromWide(lines.c_str(), CP_UTF8);
     std::string bytes;
-    for (wchar_t c : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // A character beyond the first 65,536 takes two UTF-16 units: one "?" for both.
+        int units = IS_HIGH_SURROGATE(lines[i]) && i + 1 < lines.size() && IS_LOW_SURROGATE(lines[i + 1]) ? 2 : 1;
         char converted[8];
         BOOL lost = FALSE;
-        int length = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &c, 1, converted, sizeof converted,
-                                         NULL, &lost);
+        int length = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &lines[i], units, converted,
+                                         sizeof converted, NULL, &lost);
         if (length > 0 && !lost) {
             bytes.append(converted, static_cast<std::size_t>(length));
-            continue;
+        } else {
+            const wchar_t* lookAlike = L"?";
+            for (const auto& pair : LOOK_ALIKES) {
+                if (units == 1 && pair[0][0] == lines[i]) lookAlike = pair[1];
+            }
+            bytes += NarrowFromWide(lookAlike, CP_ACP);
         }
-        const wchar_t* lookAlike = L"?";
-        for (const auto& pair : LOOK_ALIKES) {
-            if (pair[0][0] == c) lookAlike = pair[1];
-        }
-        bytes += NarrowFromWide(lookAlike, CP_ACP);
+        i += static_cast<std::size_t>(units - 1);
     }
     return bytes;
 }

@@ -12,6 +12,17 @@ std::atomic<bool>* stopFlag = NULL;
 void (*lastWords)() = NULL;
 HANDLE stopEvent = NULL;
 
+// How long the second press waits for the last words: their message can
+// wait for ever on a standard error that nobody reads, and the program must
+// end all the same. Their removal of the output comes before the message.
+const DWORD LAST_WORDS_PATIENCE_MS = 200;
+
+DWORD WINAPI SayLastWords(LPVOID)
+{
+    lastWords();
+    return 0;
+}
+
 BOOL WINAPI OnConsoleControl(DWORD event)
 {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
@@ -23,7 +34,8 @@ BOOL WINAPI OnConsoleControl(DWORD event)
     // ended from here, so the process ends now, as stopped. The default
     // handler would end it too, but with a code of its own (0 under Wine),
     // which would read as "video copied".
-    if (lastWords != NULL) lastWords();
+    HANDLE saying = lastWords != NULL ? CreateThread(NULL, 0, SayLastWords, NULL, 0, NULL) : NULL;
+    if (saying != NULL) WaitForSingleObject(saying, LAST_WORDS_PATIENCE_MS);
     ExitProcess(ExitStopped);
 }
 

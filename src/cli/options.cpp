@@ -6,19 +6,21 @@
 
 namespace {
 
-// A cluster of short switches such as "-fq". Returns false at an unknown letter.
+// A cluster of short switches such as "-fq". Returns false when a letter is
+// unknown; the known ones are taken all the same.
 bool TakeShortSwitches(const std::string& arg, Options* options)
 {
+    bool known = true;
     for (std::size_t i = 1; i < arg.size(); ++i) {
         switch (arg[i]) {
         case 'f': options->force = true; break;
         case 'q': options->quiet = true; break;
         case 'h': options->help = true; break;
         case 'V': options->version = true; break;
-        default: return false;
+        default: known = false; break;
         }
     }
-    return true;
+    return known;
 }
 
 bool TakeLongSwitch(const std::string& arg, Options* options)
@@ -37,6 +39,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, const 
                   std::string* culprit)
 {
     std::vector<std::string> paths;
+    std::string unknown;  // the first switch that is not the program's
     bool switchesEnded = false;
     for (const std::string& arg : args) {
         if (!switchesEnded && PLATFORM_HELP_SWITCH != nullptr && arg == PLATFORM_HELP_SWITCH) {
@@ -54,14 +57,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, const 
             continue;
         }
         bool known = arg[1] == '-' ? TakeLongSwitch(arg, options) : TakeShortSwitches(arg, options);
-        if (!known) {
-            *problem = TEXT_UNKNOWN_OPTION;
-            *culprit = arg;
-            return false;
-        }
+        if (!known && unknown.empty()) unknown = arg;
     }
-    // Help and version need no paths, and win over any mistake in them.
+    // Help and version need no paths, and win over any mistake on the line.
     if (options->help || options->version) return true;
+    if (!unknown.empty()) {
+        *problem = TEXT_UNKNOWN_OPTION;
+        *culprit = unknown;
+        return false;
+    }
     if (paths.size() > 2) {
         *problem = TEXT_EXTRA_ARGUMENT;
         *culprit = paths[2];
