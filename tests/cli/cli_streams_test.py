@@ -82,6 +82,13 @@ class StandardStreams(Folder):
                     self.assertFalse(os.path.exists(self.path("-")), "a file called - was made")
                     os.remove(video)
 
+    def test_the_final_line_tells_what_a_pipe_delivered(self):
+        # A pipe has no position to ask: what its reads delivered is counted.
+        result = run_fed(["-", program_path(self.path("video.vob"))], image("." * 2048), cwd=self.dir)
+        err = messages(result.stderr)
+        self.assertEqual(1, result.returncode, err)
+        self.assertTrue(err.startswith("прочитано 4,0 МиБ | "), err)
+
     def test_dash_is_standard_input_and_output(self):
         # args (run in the folder), whether the image comes on standard input,
         # what standard output must carry, and the file that must hold the video
@@ -229,10 +236,24 @@ class Stops(Folder):
                     self.assertTrue(wait_until(lambda: bytes_in_pipe(reader) >= capacity - BLOCK, 30))
                     err = self.stop(child, signals)
                     self.assertEqual(code, child.returncode, err)
-                    self.assertIn(f"{quoted(fifo)}: {STOPPED}", err)
+                    self.assertIn(f"{quoted(fifo)}: {STOPPED_STREAM}", err)
                     os.read(reader, capacity)
         finally:
             os.close(reader)
+
+    def test_stop_while_the_image_fifo_waits_for_its_writer(self):
+        # The open itself waits; the stop is told of the image, and no output is made.
+        fifo = self.path("image.fifo")
+        os.mkfifo(fifo)
+        video = self.path("video.vob")
+        child = subprocess.Popen([program.path, fifo, video], stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        time.sleep(0.5)
+        err = self.stop(child, [signal.SIGTERM])
+        self.assertEqual(143, child.returncode, err)
+        self.assertIn(f"{quoted(fifo)}: {STOPPED_BEFORE_VIDEO}", err)
+        self.assertNotIn(video, err)
+        self.assertFalse(os.path.exists(video))
 
     def test_stop_while_the_image_pipe_is_empty(self):
         # The writer has put in three blocks, none a marker, and then waits:
@@ -290,7 +311,7 @@ class StopsThatEndThePipe(Folder):
              lambda: os.path.exists(video) and os.path.getsize(video) >= 1 << 20, STOPPED),
             ("the search", ["-", program_path(video)], "input", "exec sleep 60",
              lambda: os.path.exists(video), STOPPED_BEFORE_VIDEO),
-            ("the output", ["-q", program_path(huge), "-"], "output", reading, None, STOPPED),
+            ("the output", ["-q", program_path(huge), "-"], "output", reading, None, STOPPED_STREAM),
         ]
         for phase, args, side, other_end, ready, said in rows:
             with self.subTest(phase):
@@ -330,26 +351,37 @@ class ConsoleStops(Folder):
     def test_a_second_ctrl_c_removes_the_runs_empty_output(self):
         if not program.windows:
             self.skipTest("POSIX ends a blocked read at the first signal (see Stops)")
-        # The image's writer ignores Ctrl-C and sends nothing: the read waits for ever.
+        # The image's writer ignores Ctrl-C and sends nothing: the read waits
+        # for ever. Standard error is read, or a full pipe nobody reads, in
+        # which the program's last words wait for ever too.
         video = self.path("video.vob")
-        writer = subprocess.Popen(["sh", "-c", 'trap "" INT; exec sleep 60'], stdout=subprocess.PIPE,
-                                  preexec_fn=in_group())
-        child = subprocess.Popen(command(["-q", "-", program_path(video)]), stdin=writer.stdout,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, preexec_fn=in_group(writer.pid))
-        writer.stdout.close()
-        try:
-            self.assertTrue(wait_until(lambda: os.path.exists(video), 60))
-            time.sleep(1)
-            os.killpg(writer.pid, signal.SIGINT)
-            time.sleep(1)  # the first press only asks the copier, which waits in ReadFile, to stop
-            self.assertIsNone(child.poll(), "the first Ctrl+C ended the program")
-            os.killpg(writer.pid, signal.SIGINT)
-            err = messages(child.communicate(timeout=30)[1])
-        finally:
-            end_all(child, writer)
-        self.assertEqual(130, child.returncode, err)
-        self.assertFalse(os.path.exists(video), "the run's empty output is left behind")
-        self.assertIn(f"{quoted(program_path(video))}: {ENDED_EMPTY_OUTPUT_REMOVED}", err)
+        for stalled in [False, True]:
+            with self.subTest(stalled_messages=stalled):
+                read_end, stderr = full_pipe() if stalled else (None, subprocess.PIPE)
+                writer = subprocess.Popen(["sh", "-c", 'trap "" INT; exec sleep 60'], stdout=subprocess.PIPE,
+                                          preexec_fn=in_group())
+                child = subprocess.Popen(command(["-q", "-", program_path(video)]), stdin=writer.stdout,
+                                         stdout=subprocess.DEVNULL, stderr=stderr, preexec_fn=in_group(writer.pid))
+                writer.stdout.close()
+                if stalled:
+                    os.close(stderr)
+                try:
+                    self.assertTrue(wait_until(lambda: os.path.exists(video), 60))
+                    time.sleep(1)
+                    os.killpg(writer.pid, signal.SIGINT)
+                    time.sleep(1)  # the first press only asks the copier, which waits in ReadFile, to stop
+                    self.assertIsNone(child.poll(), "the first Ctrl+C ended the program")
+                    os.killpg(writer.pid, signal.SIGINT)
+                    err = "" if stalled else messages(child.communicate(timeout=30)[1])
+                    child.wait(timeout=30)
+                finally:
+                    end_all(child, writer)
+                    if stalled:
+                        os.close(read_end)
+                self.assertEqual(130, child.returncode, err)
+                self.assertFalse(os.path.exists(video), "the run's empty output is left behind")
+                if not stalled:
+                    self.assertIn(f"{quoted(program_path(video))}: {ENDED_EMPTY_OUTPUT_REMOVED}", err)
 
     def test_a_second_ctrl_c_ends_a_write_blocked_on_a_pipe(self):
         if not program.windows:
@@ -417,6 +449,19 @@ class Terminals(Folder):
                     self.assertFalse(START_CODE in shown, "video on the terminal")
 
 
+def full_pipe():
+    """A pipe already full, whose reader never reads: its read end and write end."""
+    read_end, write_end = os.pipe()
+    os.set_blocking(write_end, False)
+    try:
+        while True:
+            os.write(write_end, b"x" * 4096)
+    except BlockingIOError:
+        pass
+    os.set_blocking(write_end, True)
+    return read_end, write_end
+
+
 class StalledMessages(Folder):
     """A stop while nobody reads standard error: a full pipe, a terminal paused with Ctrl-S."""
 
@@ -425,49 +470,59 @@ class StalledMessages(Folder):
             self.skipTest("in a Windows console a second Ctrl+C ends a run whose messages wait")
         huge = self.path("huge.nrg")
         write_sparse(huge, 16 << 30, {0: block(0, "M")})
+        self.write("novideo.nrg", image("...."))
         video = self.path("video.vob")
-        for stalled in ["a full pipe", "a paused terminal"]:
-            with self.subTest(stalled):
+        # what stalls, the image, when the terminal is paused, the signal, the exit code
+        rows = [
+            ("a full pipe, the stop in the copy", huge, None, signal.SIGINT, 130),
+            ("a terminal paused in the copy", huge, "copying", signal.SIGINT, 130),
+            # The run is over at once, and waits for its first line to be
+            # drawn: the stop ends that wait, and the run's outcome stands.
+            ("a terminal paused from the start, the stop after the run", self.path("novideo.nrg"), "at once",
+             signal.SIGTERM, 1),
+        ]
+        for name, source, paused, number, code in rows:
+            with self.subTest(name):
                 if os.path.exists(video):
                     os.remove(video)
                 terminal = None
-                if stalled == "a full pipe":
-                    read_end, stderr = os.pipe()
-                    os.set_blocking(stderr, False)
-                    try:
-                        while True:
-                            os.write(stderr, b"x" * 4096)
-                    except BlockingIOError:
-                        pass
-                    os.set_blocking(stderr, True)
+                if paused is None:
+                    read_end, stderr = full_pipe()
                 else:
                     terminal = Terminal(raw_output=True)
                     stderr = terminal.slave
-                child = subprocess.Popen([program.path, huge, video], stdin=subprocess.DEVNULL,
+                    if paused == "at once":
+                        os.write(terminal.master, b"\x13")  # Ctrl-S: the terminal takes no more
+                child = subprocess.Popen([program.path, source, video], stdin=subprocess.DEVNULL,
                                          stdout=subprocess.DEVNULL, stderr=stderr)
                 try:
                     if terminal is not None:
                         terminal.start()
-                        self.assertTrue(wait_until(lambda: b"%" in terminal.shown, 30), "no live line")
-                        os.write(terminal.master, b"\x13")  # Ctrl-S: the terminal takes no more
                     else:
                         os.close(stderr)
-                    self.assertTrue(wait_until(lambda: os.path.exists(video) and
-                                               os.path.getsize(video) >= 4 << 20, 30))
-                    time.sleep(0.5)  # the live line's next write now waits
-                    child.send_signal(signal.SIGINT)
-                    code = child.wait(timeout=10)
+                    if paused == "copying":
+                        self.assertTrue(wait_until(lambda: b"%" in terminal.shown, 30), "no live line")
+                        os.write(terminal.master, b"\x13")
+                    if paused == "at once":
+                        time.sleep(1)  # long done with the search
+                    else:
+                        self.assertTrue(wait_until(lambda: os.path.exists(video) and
+                                                   os.path.getsize(video) >= 4 << 20, 30))
+                        time.sleep(0.5)  # the live line's next write now waits
+                    child.send_signal(number)
+                    returned = child.wait(timeout=10)
                 finally:
-                    if child.poll() is None:
-                        child.kill()
-                        child.wait()
+                    end_all(child)
                     if terminal is not None:
                         os.write(terminal.master, b"\x11")  # Ctrl-Q
                         terminal.text()
                     else:
                         os.close(read_end)
-                self.assertEqual(130, code)
-                self.assertEqual(0, os.path.getsize(video) % BLOCK)
+                self.assertEqual(code, returned)
+                if code == 130:
+                    self.assertEqual(0, os.path.getsize(video) % BLOCK)
+                else:
+                    self.assertFalse(os.path.exists(video), "the run's empty output is left behind")
 
 
 class RefusedThread(Folder):

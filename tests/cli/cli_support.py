@@ -40,6 +40,7 @@ UNKNOWN_OPTION = "Неизвестный параметр."
 EXTRA_ARGUMENT = "Лишний аргумент"
 STOPPED = "Копирование остановлено; в файле остались целые блоки"
 STOPPED_BEFORE_VIDEO = "Копирование остановлено: видео ещё не найдено."
+STOPPED_STREAM = "Копирование остановлено."  # what a pipe or a socket took is not known
 SEE_HELP = "kelto-extract --help"
 ENDED_EMPTY_OUTPUT_REMOVED = "Программа завершена повторным Ctrl+C; пустой файл видео удалён."
 # The words for a terminal differ by platform ("терминал", "консоль"); these do not.

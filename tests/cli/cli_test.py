@@ -85,8 +85,8 @@ CASES = [
     Case("a failing read; the output made for the run goes",
          ["/proc/self/mem", "VIDEO"], 5, ABSENT,
          messages=[(READ_FAILED, "/proc/self/mem"), (REMOVED, "VIDEO")]),
-    Case("a full disk",
-         ["IMAGE", "FULL_DEVICE"], 6, messages=[(WRITE_FAILED, "FULL_DEVICE")], wine=True),
+    Case("a full disk; no share of the image next to the failure",
+         ["IMAGE", "FULL_DEVICE"], 6, messages=[(WRITE_FAILED, "FULL_DEVICE")], not_said=["%"], wine=True),
     Case("no paths", [], 2, messages=[(FILES_MISSING, None), (SEE_HELP, None)], wine=True),
     Case("one path", ["IMAGE"], 2, messages=[(FILES_MISSING, None)]),
     Case("three paths", ["IMAGE", "VIDEO", "more"], 2, ABSENT, messages=[(EXTRA_ARGUMENT, "more")]),
@@ -199,6 +199,15 @@ class Outcomes(InFolder):
             self.assertNotIn(word, text)
         self.assertNotIn("{", text, "a platform word not filled in")
 
+    def test_help_and_version_win_over_any_mistake(self):
+        help_text = run(["--help"]).stdout
+        version = run(["--version"]).stdout
+        for args, expected in [(["-x", "--help"], help_text), (["--help", "--bogus"], help_text),
+                               (["-hx"], help_text), (["--bogus", "-V"], version)]:
+            with self.subTest(args=args):
+                result = run(args)
+                self.assertEqual((0, expected), (result.returncode, result.stdout), messages(result.stderr))
+
     def test_slash_question_mark(self):
         # Every Windows console program answers /? with its help; on POSIX it is a path.
         result = run(["/?"])
@@ -217,12 +226,15 @@ class Outcomes(InFolder):
         # and « » — as their look-alikes rather than "?"; UTF-8 and LF natively.
         f = Fixture(self.dir)
         failed = run([f.argument("IMAGE"), f.argument("VIDEO")]).stderr
+        # A character beyond the first 65,536 is two UTF-16 units, and one look-alike.
+        beyond = run([program_path(os.path.join(f.dir, "нет😀.nrg")), f.argument("VIDEO")]).stderr
         help_bytes = run(["--help"]).stdout
         if program.windows:
             for raw in (failed, help_bytes):
                 self.assertEqual(raw.count(b"\n"), raw.count(b"\r\n"), raw)
             self.assertEqual(f'kelto-extract: "{f.argument("IMAGE")}": {READ_OPEN_FAILED}',
                              failed.decode("cp866").splitlines()[0].split(" (")[0])
+            self.assertIn("нет?.nrg".encode("cp866"), beyond)
             help_text = help_bytes.decode("cp866")
             self.assertIn('вместо ВИДЕО - стандартный', help_text)
             self.assertIn('файл с именем "-" указывается как .\\-', help_text)
@@ -289,7 +301,7 @@ class Interactive(InFolder):
                 offset += len(piece)
         self.assertIn(f"«{program_path(self.video)}»: {STOPPED}", err)
         self.assertIn(f"байт: {written}", err)
-        self.assertIn("% | скопировано", err, "progress on the terminal")
+        self.assertIn("скопировано", err, "progress on the terminal")
 
     def test_ctrl_c_in_the_search_keeps_the_old_output(self):
         # A sparse image with no video, far longer than the run is let search;
