@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 bash scripts/build.sh native
-ctest --preset native
+bash scripts/ctest.sh native
 
 bash scripts/build.sh windows
-xvfb-run -a -s "-screen 0 1024x768x24" scripts/with-wine-session.sh ctest --preset windows
+bash scripts/ctest.sh windows

@@ -1,4 +1,4 @@
-// ReadBlock and WriteBlock over a BlockScript, in place of the platform's files.
+// ReadBytes and WriteBytes over a BlockScript, in place of the platform's files.
 #include "scripted_block_io.h"
 
 #include <algorithm>
@@ -7,7 +7,7 @@
 
 BlockScript* activeScript = nullptr;
 
-bool ReadBlock(BlockFile, unsigned char* block, std::uint32_t capacity, std::uint32_t* delivered)
+bool ReadBytes(BlockFile, unsigned char* buffer, std::uint32_t capacity, std::uint32_t* delivered)
 {
     BlockScript& s = *activeScript;
     ++s.reads;
@@ -16,7 +16,7 @@ bool ReadBlock(BlockFile, unsigned char* block, std::uint32_t capacity, std::uin
     if (ok) {
         std::uint64_t left = s.image.size() - s.readPosition;
         std::uint32_t n = static_cast<std::uint32_t>(std::min<std::uint64_t>(capacity, left));
-        std::copy_n(s.image.begin() + static_cast<std::ptrdiff_t>(s.readPosition), n, block);
+        std::copy_n(s.image.begin() + static_cast<std::ptrdiff_t>(s.readPosition), n, buffer);
         s.readPosition += n;
         *delivered = n;
         // A file still being written: it is longer by the time of the next read.
@@ -29,12 +29,7 @@ bool ReadBlock(BlockFile, unsigned char* block, std::uint32_t capacity, std::uin
     return ok;
 }
 
-std::uint64_t BytesDelivered()
-{
-    return activeScript != nullptr ? activeScript->readPosition : 0;
-}
-
-bool WriteBlock(BlockFile, const unsigned char* block, std::uint32_t count)
+bool WriteBytes(BlockFile, const unsigned char* bytes, std::uint32_t count)
 {
     BlockScript& s = *activeScript;
     ++s.writes;
@@ -43,7 +38,7 @@ bool WriteBlock(BlockFile, const unsigned char* block, std::uint32_t count)
         ok = false;
     } else {
         std::uint32_t taken = s.writes == s.shortWriteAt ? count - 1 : count;
-        s.output.insert(s.output.end(), block, block + taken);
+        s.output.insert(s.output.end(), bytes, bytes + taken);
         ok = taken == count;
     }
     if (s.writes == s.stopAfterWrite) s.stopRequested = true;

@@ -20,5 +20,5 @@ struct BlockScript {
     std::atomic<bool> stopRequested{false};
 };
 
-// The script that ReadBlock and WriteBlock act on; set by each test.
+// The script that ReadBytes and WriteBytes act on; set by each test.
 extern BlockScript* activeScript;

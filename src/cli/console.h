@@ -8,6 +8,11 @@ enum Stream { StandardInput, StandardOutput, StandardError };
 // caller left closed; LastSystemError() (files.h) tells why.
 bool PutLiteral(Stream stream, const char* literal);
 
+// The live line's drawing, from its own thread: as PutLiteral, but never
+// through the bounded writes that follow a stop (console_posix.cpp), which
+// belong to the copier's thread.
+bool PutLiveLine(Stream stream, const char* literal);
+
 // `text` is a string that the program came by as it ran, in its run-time
 // form (see arguments.h): a path from the command line or a system error text.
 bool PutRuntimeText(Stream stream, const char* text);

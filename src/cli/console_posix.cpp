@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "block_io.h"
-#include "block_waits_posix.h"
 #include "closed_descriptors_posix.h"
 
 namespace {
@@ -20,10 +19,6 @@ int Descriptor(Stream stream)
     return stream == StandardInput ? STDIN_FILENO : stream == StandardOutput ? STDOUT_FILENO : STDERR_FILENO;
 }
 
-// After a stop, how long a message may wait on a stalled reader (a full
-// pipe that nobody reads, a terminal paused with Ctrl-S).
-const long STALLED_MESSAGE_PATIENCE_US = 200000;
-
 // A message has been given up after a stop: the others are not tried.
 bool stalledAfterStop = false;
 
@@ -31,9 +26,11 @@ extern "C" void OnPatienceEnded(int)
 {
 }
 
-// Once a stop has ended the copier's waits, a write that waits is cut short
-// by the timer's signal, or by the next stop signal, and not tried again:
-// the stop must end the run even when nobody reads what it says.
+// Once a stop has ended the copier's waits, a write that waits on a stalled
+// reader (a full pipe that nobody reads, a terminal paused with Ctrl-S) is
+// cut short by the timer's signal, or by the next stop signal, and not tried
+// again: the stop must end the run even when nobody reads what it says.
+// Only the copier's thread comes here, the one that takes the signals.
 bool WriteAfterStop(int fd, const unsigned char* bytes, std::uint32_t count)
 {
     if (stalledAfterStop) {
@@ -45,10 +42,11 @@ bool WriteAfterStop(int fd, const unsigned char* bytes, std::uint32_t count)
     sigemptyset(&action.sa_mask);
     sigaction(SIGALRM, &action, nullptr);
     // Repeated, so that the rest of a write cut short after some bytes is cut short too.
-    itimerval patience = {{0, STALLED_MESSAGE_PATIENCE_US}, {0, STALLED_MESSAGE_PATIENCE_US}};
+    const long patienceUs = STOP_PATIENCE_MS * 1000L;
+    itimerval patience = {{0, patienceUs}, {0, patienceUs}};
     itimerval off = {};
     setitimer(ITIMER_REAL, &patience, nullptr);
-    bool written = WriteBlock(fd, bytes, count);
+    bool written = WriteBytes(fd, bytes, count);
     int error = errno;
     setitimer(ITIMER_REAL, &off, nullptr);
     if (!written && error == EINTR) stalledAfterStop = true;
@@ -56,7 +54,7 @@ bool WriteAfterStop(int fd, const unsigned char* bytes, std::uint32_t count)
     return written;
 }
 
-bool PutBytes(Stream stream, const char* bytes)
+bool PutBytes(Stream stream, const char* bytes, bool boundedAfterStop)
 {
     int fd = Descriptor(stream);
     // Written to the placeholder, the text would reach nobody and seem to succeed.
@@ -66,19 +64,25 @@ bool PutBytes(Stream stream, const char* bytes)
     }
     const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes);
     std::uint32_t count = static_cast<std::uint32_t>(std::strlen(bytes));
-    return WaitsEnded() ? WriteAfterStop(fd, data, count) : WriteBlock(fd, data, count);
+    if (boundedAfterStop && WaitsStopped()) return WriteAfterStop(fd, data, count);
+    return WriteBytes(fd, data, count);
 }
 
 }  // namespace
 
 bool PutLiteral(Stream stream, const char* literal)
 {
-    return PutBytes(stream, literal);
+    return PutBytes(stream, literal, true);
+}
+
+bool PutLiveLine(Stream stream, const char* literal)
+{
+    return PutBytes(stream, literal, false);
 }
 
 bool PutRuntimeText(Stream stream, const char* text)
 {
-    return PutBytes(stream, text);
+    return PutBytes(stream, text, true);
 }
 
 bool IsTerminal(Stream stream)

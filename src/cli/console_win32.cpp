@@ -85,7 +85,7 @@ bool PutWide(Stream stream, const std::wstring& text)
         return WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &done, NULL) != FALSE;
     }
     std::string bytes = InConsoleCodePage(text);
-    return WriteBlock(reinterpret_cast<BlockFile>(handle), reinterpret_cast<const unsigned char*>(bytes.data()),
+    return WriteBytes(reinterpret_cast<BlockFile>(handle), reinterpret_cast<const unsigned char*>(bytes.data()),
                       static_cast<std::uint32_t>(bytes.size()));
 }
 
@@ -94,6 +94,11 @@ bool PutWide(Stream stream, const std::wstring& text)
 bool PutLiteral(Stream stream, const char* literal)
 {
     return PutWide(stream, WideFromNarrow(literal, BUILD_CODE_PAGE));
+}
+
+bool PutLiveLine(Stream stream, const char* literal)
+{
+    return PutLiteral(stream, literal);
 }
 
 bool PutRuntimeText(Stream stream, const char* text)

@@ -5,8 +5,9 @@ enum ExitCode {
     ExitVideoCopied = 0,
     ExitNoVideoFound = 1,
     ExitUsage = 2,
-    ExitImageOpenFailed = 3,
-    ExitOutputOpenFailed = 4,  // also an existing output without --force, the image itself, a broken link
+    ExitImageOpenFailed = 3,   // also a terminal as standard input without --force
+    ExitOutputOpenFailed = 4,  // also an existing output without --force, the image itself or what may be
+                               // it, a broken link, and a terminal as standard output without --force
     ExitReadFailed = 5,
     ExitWriteFailed = 6,       // also --help or --version that cannot be written
     ExitHungUp = 129,          // what shells report for a program ended by SIGHUP (terminal closed)

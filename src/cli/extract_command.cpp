@@ -15,6 +15,7 @@
 #include "progress_line.h"
 #include "progress_meter.h"
 #include "report.h"
+#include "run_output.h"
 #include "texts.h"
 
 namespace {
@@ -28,26 +29,6 @@ static_assert(PIECE_BYTES % BLOCK_SIZE == 0, "pieces of whole blocks");
 // One block, for a run that cannot have a piece's memory.
 unsigned char block[BLOCK_SIZE];
 std::atomic<bool> stopRequested(false);
-
-// What a forced end (a second Ctrl+C in a Windows console) can still tidy:
-// the output, once it is open. Only one of the two endings tidies up.
-const char* runVideoPath = nullptr;
-OutputFile runVideo;
-std::atomic<bool> runVideoOpen(false);
-std::atomic<bool> tidyUpTaken(false);
-
-// On the console handler's thread, while the copier may wait in a read or
-// write that nothing can end: the run's own new output goes while it is
-// still empty, as at every other ending.
-void EndNow()
-{
-    if (tidyUpTaken.exchange(true)) return;
-    LeaveLiveLine();
-    bool open = runVideoOpen.load();
-    bool removed = open && runVideo.created && BytesWritten(runVideo) == 0 &&
-                   RemoveCreatedFile(runVideoPath, runVideo) == CreatedFileRemoved;
-    Report(open ? runVideoPath : nullptr, removed ? TEXT_ENDED_EMPTY_OUTPUT_REMOVED : TEXT_ENDED_AT_ONCE, 0);
-}
 
 ExitCode OutputRefused(OutputVerdict verdict, int error, const Options& options)
 {
@@ -156,7 +137,7 @@ ExitCode RunExtraction(const Options& options)
     const char* videoPath = options.videoPath.c_str();
 
     // Before the opens: a FIFO's open waits until its other end is opened.
-    CatchInterrupts(&stopRequested, EndNow);
+    CatchInterrupts(&stopRequested);
     if (RefuseTerminalAsImage(IsStandardStream(imagePath), IsTerminal(StandardInput), options.force)) {
         Report(imagePath, TEXT_IMAGE_IS_TERMINAL, 0);
         return ExitImageOpenFailed;
@@ -175,21 +156,19 @@ ExitCode RunExtraction(const Options& options)
         if (stopRequested.load()) return StoppedAtOpen(videoPath);
         return OutputRefused(verdict, error, options);
     }
-    runVideoPath = videoPath;
-    runVideo = video;
-    runVideoOpen.store(true);
+    OfferRunOutput(videoPath, video);
 
-    if (!options.quiet) StartProgress(image, video);
+    if (!options.quiet) StartProgress(image, video, stopRequested);
     bool copying = false;
     int error = 0;
     ExtractResult result = SearchAndCopy(image, video, videoPath, &copying, &error);
-    if (!options.quiet) EndLiveLine(stopRequested);
+    if (!options.quiet) EndLiveLine();
 
     std::int64_t written = BytesWritten(video);
     // A file that this run made and put nothing in goes again, while it is
     // still the run's own: another program may have taken it meanwhile. This
     // comes before any word is written, which a stalled reader could hold up.
-    bool triedRemoval = video.created && written == 0 && !tidyUpTaken.exchange(true);
+    bool triedRemoval = video.created && written == 0 && TakeTidyUp();
     CreatedFileFate fate = triedRemoval ? RemoveCreatedFile(videoPath, video) : CreatedFileGone;
     int removalError = LastSystemError();
     if (!options.quiet) PutFinalLine(result == VideoCopied);

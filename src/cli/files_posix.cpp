@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "block_waits_posix.h"
 #include "closed_descriptors_posix.h"
 #include "loop_device_posix.h"
 
@@ -70,9 +69,9 @@ void CloseKeepingError(int fd)
 
 // A pipe, a FIFO, a terminal or a socket waits on the program at its other
 // end; a stop must be able to end that wait.
-bool MakeWaitsStoppable(int fd, const struct stat& st)
+bool StoppableIfItWaits(int fd, const struct stat& st)
 {
-    return IsFileOrDisk(st) || WaitStoppably(fd);
+    return IsFileOrDisk(st) || MakeWaitsStoppable(fd);
 }
 
 // `path` could not be looked at because it is a link that leads to nothing or
@@ -109,7 +108,7 @@ OutputVerdict TakeStandardOutput(bool replace, const FileIdentity& image, Output
     TakeFacts(st, IdentityOf(STDOUT_FILENO, st), &facts);
     OutputVerdict verdict = DecideOutput(facts, replace, image).verdict;
     if (verdict != OutputAccepted) return verdict;
-    if (!MakeWaitsStoppable(STDOUT_FILENO, st)) return OutputFailed;
+    if (!StoppableIfItWaits(STDOUT_FILENO, st)) return OutputFailed;
     // Opened to append (>>), its position stays where it was opened until
     // the first write lands at the end.
     off_t at = lseek(STDOUT_FILENO, 0, SEEK_CUR);
@@ -147,7 +146,7 @@ bool OpenImage(const char* path, ImageFile* image)
     // standard input is read on from where it stands.
     off_t at = lseek(fd, 0, SEEK_CUR);
     off_t end = at >= 0 ? lseek(fd, 0, SEEK_END) : -1;
-    if ((end >= 0 && lseek(fd, at, SEEK_SET) != at) || !MakeWaitsStoppable(fd, st)) {
+    if ((end >= 0 && lseek(fd, at, SEEK_SET) != at) || !StoppableIfItWaits(fd, st)) {
         CloseKeepingError(fd);
         return false;
     }
@@ -184,7 +183,7 @@ OutputVerdict OpenOutput(const char* path, bool replace, const FileIdentity& ima
         close(fd);
         return decision.verdict;
     }
-    if (!MakeWaitsStoppable(fd, st)) {
+    if (!StoppableIfItWaits(fd, st)) {
         CloseKeepingError(fd);
         return OutputFailed;
     }

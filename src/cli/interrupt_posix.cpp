@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-#include "block_waits_posix.h"
+#include "block_io.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ extern "C" void OnStopSignal(int signalNumber)
 {
     if (firstSignal == 0) firstSignal = signalNumber;
     stopFlag->store(true);
-    EndWaits();
+    StopWaits();
 }
 
 void Catch(int signalNumber)
@@ -41,10 +41,13 @@ void Catch(int signalNumber)
 
 }  // namespace
 
-void CatchInterrupts(std::atomic<bool>* stopRequested, void (*)())
+void CatchInterrupts(std::atomic<bool>* stopRequested)
 {
     // No signal ends the program before it has reported: nothing is forced.
     stopFlag = stopRequested;
+    // Where the stop's pipe cannot be made, the opens of files that would
+    // wait on another program fail (MakeWaitsStoppable).
+    EnableStopWaits();
     Catch(SIGINT);
     Catch(SIGTERM);
     // A terminal closed or an ssh session lost: a stop like any other, so

@@ -18,10 +18,9 @@ using Clock = std::chrono::steady_clock;
 
 const unsigned REFRESH_MS = 250;
 
-// How often the end of the live line looks for a stop while it waits, and
-// how long a stopped run waits for a live line stuck in its write.
+// How often the end of the live line looks for a stop while it waits for a
+// drawing stuck in its write.
 const unsigned STOP_LOOK_MS = 50;
-const unsigned STUCK_LINE_PATIENCE_MS = 200;
 
 struct ProgressSample {
     Clock::time_point at;
@@ -31,6 +30,7 @@ struct ProgressSample {
 const int SPEED_SAMPLES = 9;  // two seconds of samples at four a second
 
 struct ProgressMeter {
+    const std::atomic<bool>* stopRequested;
     BlockFile image;
     std::int64_t imageSize;
     OutputFile video;
@@ -99,7 +99,8 @@ ProgressFigures Measure(bool final)
 // Draws the line over the one on the terminal, blanking what is left of a
 // longer one. The terminal's last column is left free, since some terminals
 // wrap as soon as it is written: a terminal one column wide gets nothing.
-void Redraw(ProgressFigures figures)
+// `put` writes it: the live line's own writer on the ticker's thread.
+void Redraw(ProgressFigures figures, bool (*put)(Stream, const char*))
 {
     int columns = TerminalColumns(StandardError);
     if (columns == 1) return;
@@ -108,23 +109,27 @@ void Redraw(ProgressFigures figures)
     std::size_t characters = CharacterCount(line);
     std::size_t blanks = characters < meter.shownCharacters ? meter.shownCharacters - characters : 0;
     if (width > 0 && characters + blanks > width) blanks = width - characters;
-    PutLiteral(StandardError, ("\r" + line + std::string(blanks, ' ')).c_str());
+    put(StandardError, ("\r" + line + std::string(blanks, ' ')).c_str());
     meter.shownCharacters = characters;
 }
 
 void Tick()
 {
+    // After a stop only the copier's thread writes: its messages, which
+    // console.h bounds then, must not share the stream with a drawing.
+    if (meter.stopRequested->load()) return;
     // The thread's own entry: a line that cannot be made for want of memory is not drawn.
     try {
-        Redraw(Measure(false));
+        Redraw(Measure(false), PutLiveLine);
     } catch (const std::bad_alloc&) {
     }
 }
 
 }  // namespace
 
-void StartProgress(const ImageFile& image, const OutputFile& video)
+void StartProgress(const ImageFile& image, const OutputFile& video, const std::atomic<bool>& stopRequested)
 {
+    meter.stopRequested = &stopRequested;
     meter.image = image.file;
     meter.imageSize = image.size;
     meter.video = video;
@@ -141,15 +146,15 @@ void NoteVideoFound()
     meter.videoFound.store(true);
 }
 
-void EndLiveLine(const std::atomic<bool>& stopRequested)
+void EndLiveLine()
 {
     if (!meter.live) return;
     EndTicker();
     // A terminal paused with Ctrl-S holds the line's write for as long as it
     // stays paused: only a stop gives up on it.
     while (!AwaitTicker(STOP_LOOK_MS)) {
-        if (!stopRequested.load()) continue;
-        if (AwaitTicker(STUCK_LINE_PATIENCE_MS)) return;
+        if (!meter.stopRequested->load()) continue;
+        if (AwaitTicker(STOP_PATIENCE_MS)) return;
         LeaveTicker();
         meter.leftStuck = true;
         return;
@@ -166,7 +171,7 @@ void PutFinalLine(bool videoCopied)
     // A share of the image next to a failure would read like success.
     if (!videoCopied) figures.imageSize = -1;
     if (meter.live) {
-        Redraw(figures);
+        Redraw(figures, PutLiteral);
         PutLiteral(StandardError, "\n");
     } else {
         PutLiteral(StandardError, (FormatProgressLine(figures, 0) + "\n").c_str());

@@ -9,7 +9,8 @@
 
 // Starts the live line when standard error is a terminal. Where no thread
 // can be had for it, the run goes on without it, and ends with one line.
-void StartProgress(const ImageFile& image, const OutputFile& video);
+// Once `stopRequested` is set the live line draws nothing more.
+void StartProgress(const ImageFile& image, const OutputFile& video, const std::atomic<bool>& stopRequested);
 
 // From the copier's thread, once the marker block is in hand: the line
 // turns from the search to the copy.
@@ -17,8 +18,8 @@ void NoteVideoFound();
 
 // After the copier has returned: ends the live line, writing nothing. A live
 // line stuck in its write (a stalled terminal) is waited for until a stop
-// comes, and then for a moment only.
-void EndLiveLine(const std::atomic<bool>& stopRequested);
+// comes, and then for STOP_PATIENCE_MS only.
+void EndLiveLine();
 
 // Then, before the files are closed: the final line, with the share of the
 // image only after a copy that ran to the image's end. After a live line

@@ -7,7 +7,9 @@
 // that takes no signals. False when the system would not start the thread.
 bool StartTicker(void (*tick)(), unsigned periodMs);
 
-// No call of `tick` starts after this.
+// No call of `tick` starts after this: the first was decided by StartTicker,
+// and the thread decides each later one under a lock that this takes too. A
+// call decided before may still be under way; AwaitTicker waits for it.
 void EndTicker();
 
 // After EndTicker: waits at most `patienceMs` milliseconds for a call under

@@ -33,20 +33,23 @@ timespec After(unsigned milliseconds)
 
 void* RunTicker(void*)
 {
+    // The first call was decided by StartTicker; each later one is decided
+    // under the lock that EndTicker takes, so none begins once it has returned.
+    tickFunction();
+    pthread_mutex_lock(&lock);
     for (;;) {
-        tickFunction();
-        pthread_mutex_lock(&lock);
         timespec next = After(period);
         while (!stopping && pthread_cond_timedwait(&changed, &lock, &next) == 0) {
         }
-        bool stop = stopping;
-        if (stop) {
-            ended = true;
-            pthread_cond_broadcast(&changed);
-        }
+        if (stopping) break;
         pthread_mutex_unlock(&lock);
-        if (stop) return nullptr;
+        tickFunction();
+        pthread_mutex_lock(&lock);
     }
+    ended = true;
+    pthread_cond_broadcast(&changed);
+    pthread_mutex_unlock(&lock);
+    return nullptr;
 }
 
 }  // namespace

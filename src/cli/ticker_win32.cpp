@@ -12,12 +12,25 @@ HANDLE thread = NULL;
 HANDLE stopEvent = NULL;
 void (*tickFunction)() = nullptr;
 DWORD period = 0;
+// Whether to tick is decided under this lock, which EndTicker takes too, so
+// no tick begins once EndTicker has returned.
+CRITICAL_SECTION deciding;
+bool stopping = false;
+
+bool MayTick()
+{
+    EnterCriticalSection(&deciding);
+    bool may = !stopping;
+    LeaveCriticalSection(&deciding);
+    return may;
+}
 
 DWORD WINAPI RunTicker(LPVOID)
 {
+    // The first call was decided by StartTicker.
     do {
         tickFunction();
-    } while (WaitForSingleObject(stopEvent, period) == WAIT_TIMEOUT);
+    } while (WaitForSingleObject(stopEvent, period) == WAIT_TIMEOUT && MayTick());
     return 0;
 }
 
@@ -27,6 +40,8 @@ bool StartTicker(void (*tick)(), unsigned periodMs)
 {
     tickFunction = tick;
     period = periodMs;
+    stopping = false;
+    InitializeCriticalSection(&deciding);
     stopEvent = CreateEventA(NULL, TRUE, FALSE, NULL);
     if (stopEvent == NULL) return false;
     // Console control events come on a thread of their own; this one takes none.
@@ -39,7 +54,10 @@ bool StartTicker(void (*tick)(), unsigned periodMs)
 
 void EndTicker()
 {
+    EnterCriticalSection(&deciding);
+    stopping = true;
     SetEvent(stopEvent);
+    LeaveCriticalSection(&deciding);
 }
 
 bool AwaitTicker(unsigned patienceMs)

@@ -28,7 +28,7 @@ bool FindVideo(BlockFile imageFile, unsigned char* buffer, std::uint32_t capacit
             return false;
         }
         std::uint32_t delivered = 0;
-        if (!ReadBlock(imageFile, buffer, capacity, &delivered)) {
+        if (!ReadBytes(imageFile, buffer, capacity, &delivered)) {
             *ended = StopSeen(stopRequested) ? Stopped : ReadFailed;
             return false;
         }
@@ -60,12 +60,12 @@ ExtractResult CopyVideo(BlockFile imageFile, BlockFile videoFile, unsigned char*
     std::uint32_t delivered = start.delivered;
     for (;;) {
         if (StopSeen(stopRequested)) return Stopped;
-        if (delivered > from && !WriteBlock(videoFile, buffer + from, delivered - from)) {
+        if (delivered > from && !WriteBytes(videoFile, buffer + from, delivered - from)) {
             return StopSeen(stopRequested) ? Stopped : WriteFailed;
         }
         if (delivered < capacity) return VideoCopied;
         if (StopSeen(stopRequested)) return Stopped;
-        if (!ReadBlock(imageFile, buffer, capacity, &delivered)) {
+        if (!ReadBytes(imageFile, buffer, capacity, &delivered)) {
             return StopSeen(stopRequested) ? Stopped : ReadFailed;
         }
         from = 0;

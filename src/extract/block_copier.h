@@ -6,7 +6,8 @@
 
 #include "block_io.h"
 
-// The logical sector size of a DVD: the unit of every read and write.
+// The logical sector size of a DVD: only the starts of blocks are searched,
+// and every read and write is a whole number of blocks but the last.
 constexpr std::uint32_t BLOCK_SIZE = 2048;
 
 // Every pack of an MPEG-2 program stream begins with these four bytes.

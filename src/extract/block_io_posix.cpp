@@ -1,6 +1,5 @@
-// The copier's file operations on POSIX descriptors.
+// The copier's file operations on POSIX descriptors, and the command line's stoppable waits.
 #include "block_io.h"
-#include "block_waits_posix.h"
 
 #include <atomic>
 #include <cerrno>
@@ -13,14 +12,14 @@ namespace {
 
 std::atomic<std::uint64_t> bytesDelivered(0);
 
-// The descriptors given to WaitStoppably; a run has two files at most.
-const int MAX_WAITING_FILES = 4;
+// The descriptors given to MakeWaitsStoppable: the image and the output.
+const int MAX_WAITING_FILES = 2;
 int waitingFiles[MAX_WAITING_FILES];
 int waitingFileCount = 0;
 
-// EndWaits() leaves a byte in this pipe, which every later poll sees at once.
+// StopWaits() leaves a byte in this pipe, which every later poll sees at once.
 int stopPipe[2] = {-1, -1};
-volatile std::sig_atomic_t waitsEnded = 0;
+volatile std::sig_atomic_t waitsStopped = 0;
 
 bool MayWait(int fd)
 {
@@ -39,7 +38,7 @@ bool WaitUntilReady(int fd, short events)
     if (!MayWait(fd)) return true;
     pollfd watched[2] = {{fd, events, 0}, {stopPipe[0], POLLIN, 0}};
     for (;;) {
-        if (waitsEnded) {
+        if (waitsStopped) {
             errno = EINTR;
             return false;
         }
@@ -58,24 +57,30 @@ bool WaitUntilReady(int fd, short events)
 // A call cut short by a signal is made again, unless that signal was the stop.
 bool TryAgain()
 {
-    return errno == EINTR && !waitsEnded;
+    return errno == EINTR && !waitsStopped;
 }
 
 }  // namespace
 
-bool WaitStoppably(int fd)
+bool EnableStopWaits()
 {
-    if (stopPipe[0] < 0 && pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    return stopPipe[0] >= 0 || pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) == 0;
+}
+
+bool MakeWaitsStoppable(BlockFile file)
+{
+    int fd = static_cast<int>(file);
+    if (stopPipe[0] < 0) return false;
     if (MayWait(fd)) return true;
     if (waitingFileCount == MAX_WAITING_FILES) return false;
     waitingFiles[waitingFileCount++] = fd;
     return true;
 }
 
-void EndWaits()
+void StopWaits()
 {
     int savedError = errno;
-    waitsEnded = 1;
+    waitsStopped = 1;
     if (stopPipe[1] >= 0) {
         char byte = 0;
         ssize_t ignored = write(stopPipe[1], &byte, 1);
@@ -84,9 +89,9 @@ void EndWaits()
     errno = savedError;
 }
 
-bool WaitsEnded()
+bool WaitsStopped()
 {
-    return waitsEnded != 0;
+    return waitsStopped != 0;
 }
 
 std::uint64_t BytesDelivered()
@@ -94,16 +99,16 @@ std::uint64_t BytesDelivered()
     return bytesDelivered.load(std::memory_order_relaxed);
 }
 
-bool ReadBlock(BlockFile file, unsigned char* block, std::uint32_t capacity,
+bool ReadBytes(BlockFile file, unsigned char* buffer, std::uint32_t capacity,
                std::uint32_t* delivered)
 {
     int fd = static_cast<int>(file);
     *delivered = 0;
-    // A regular file fills the block in one read up to its end; the loop only
+    // A regular file fills the buffer in one read up to its end; the loop only
     // goes round for a pipe or a device, and once more at a file's short tail.
     while (*delivered < capacity) {
         if (!WaitUntilReady(fd, POLLIN)) return false;
-        ssize_t got = read(fd, block + *delivered, capacity - *delivered);
+        ssize_t got = read(fd, buffer + *delivered, capacity - *delivered);
         if (got < 0 && TryAgain()) continue;
         if (got < 0) return false;
         if (got == 0) break;
@@ -113,16 +118,16 @@ bool ReadBlock(BlockFile file, unsigned char* block, std::uint32_t capacity,
     return true;
 }
 
-bool WriteBlock(BlockFile file, const unsigned char* block, std::uint32_t count)
+bool WriteBytes(BlockFile file, const unsigned char* bytes, std::uint32_t count)
 {
     int fd = static_cast<int>(file);
     std::uint32_t done = 0;
     // After a short write the rest is written: a full disk or the file size
     // limit then fails that call with its reason in errno, where the short
-    // write gave none. A pipe may take a block in pieces.
+    // write gave none. A pipe may take the bytes in pieces.
     while (done < count) {
         if (!WaitUntilReady(fd, POLLOUT)) return false;
-        ssize_t put = write(fd, block + done, count - done);
+        ssize_t put = write(fd, bytes + done, count - done);
         if (put < 0 && TryAgain()) continue;
         if (put <= 0) return false;
         done += static_cast<std::uint32_t>(put);

@@ -1,6 +1,7 @@
-// The copier's file operations on Win32 file handles.
+// The copier's file operations on Win32 file handles, and the command line's stop at a pipe's end.
 #include "block_io.h"
-#include "block_waits_win32.h"
+
+#include <windows.h>
 
 #include <atomic>
 
@@ -8,24 +9,32 @@ namespace {
 
 std::atomic<std::uint64_t> bytesDelivered(0);
 
-// Under Wine, Ctrl+C's handler was seen to start up to 5 ms after the end of
-// a pipe whose writer the same Ctrl+C ended, with every core busy; this
-// leaves room for a slower system.
-const DWORD STOP_AT_PIPE_END_PATIENCE_MS = 200;
-
-HANDLE stopAtPipeEnd = NULL;
+// Made by EnableStopWaits, which only the command line calls: the window's
+// job never waits at a pipe's end.
+HANDLE stopEvent = NULL;
 
 bool StopCameWithPipeEnd(HANDLE handle)
 {
-    if (stopAtPipeEnd == NULL || GetFileType(handle) != FILE_TYPE_PIPE) return false;
-    return WaitForSingleObject(stopAtPipeEnd, STOP_AT_PIPE_END_PATIENCE_MS) == WAIT_OBJECT_0;
+    if (stopEvent == NULL || GetFileType(handle) != FILE_TYPE_PIPE) return false;
+    return WaitForSingleObject(stopEvent, STOP_PATIENCE_MS) == WAIT_OBJECT_0;
 }
 
 }  // namespace
 
-void AwaitStopAtPipeEnds(HANDLE stopEvent)
+bool EnableStopWaits()
 {
-    stopAtPipeEnd = stopEvent;
+    if (stopEvent == NULL) stopEvent = CreateEventA(NULL, TRUE, FALSE, NULL);
+    return stopEvent != NULL;
+}
+
+void StopWaits()
+{
+    if (stopEvent != NULL) SetEvent(stopEvent);
+}
+
+bool WaitsStopped()
+{
+    return stopEvent != NULL && WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0;
 }
 
 std::uint64_t BytesDelivered()
@@ -33,23 +42,25 @@ std::uint64_t BytesDelivered()
     return bytesDelivered.load(std::memory_order_relaxed);
 }
 
-bool ReadBlock(BlockFile file, unsigned char* block, std::uint32_t capacity,
+bool ReadBytes(BlockFile file, unsigned char* buffer, std::uint32_t capacity,
                std::uint32_t* delivered)
 {
     HANDLE handle = reinterpret_cast<HANDLE>(file);
     *delivered = 0;
-    // A file fills the block in one ReadFile up to its end, so the job's reads
-    // stay one per block; only a pipe's short reads are followed by more.
+    // A file or a disk fills the buffer in one ReadFile, short only at its
+    // end, so the window's job reads once per block, its tail included; only
+    // the short reads of a pipe or a console are followed by more.
     while (*delivered < capacity) {
+        DWORD asked = capacity - *delivered;
         DWORD got = 0;
-        if (!ReadFile(handle, block + *delivered, capacity - *delivered, &got, NULL)) {
+        if (!ReadFile(handle, buffer + *delivered, asked, &got, NULL)) {
             // A pipe whose writer has closed its end has simply ended.
             if (GetLastError() != ERROR_BROKEN_PIPE) return false;
             break;
         }
-        if (got == 0) break;
         *delivered += got;
         bytesDelivered.fetch_add(got, std::memory_order_relaxed);
+        if (got == 0 || (got < asked && GetFileType(handle) == FILE_TYPE_DISK)) break;
     }
     if (*delivered < capacity && StopCameWithPipeEnd(handle)) {
         SetLastError(ERROR_OPERATION_ABORTED);
@@ -58,7 +69,7 @@ bool ReadBlock(BlockFile file, unsigned char* block, std::uint32_t capacity,
     return true;
 }
 
-bool WriteBlock(BlockFile file, const unsigned char* block, std::uint32_t count)
+bool WriteBytes(BlockFile file, const unsigned char* bytes, std::uint32_t count)
 {
     HANDLE handle = reinterpret_cast<HANDLE>(file);
     DWORD done = 0;
@@ -66,7 +77,7 @@ bool WriteBlock(BlockFile file, const unsigned char* block, std::uint32_t count)
     // call with its reason, where the short write gave none.
     while (done < count) {
         DWORD put = 0;
-        if (!WriteFile(handle, block + done, count - done, &put, NULL) || put == 0) {
+        if (!WriteFile(handle, bytes + done, count - done, &put, NULL) || put == 0) {
             DWORD error = GetLastError();
             StopCameWithPipeEnd(handle);
             SetLastError(error);
