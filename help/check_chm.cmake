@@ -1,7 +1,7 @@
 # Checks the compiled help file: cmake -P check_chm.cmake with
 #   CHM         the compiled file
 #   SOURCE_DIR  the UTF-8 sources it was built from
-#   PROGRAM_HEADER  kelto_version.h, whose PROGRAM_TITLE the window shows
+#   PROGRAM_TITLE  the title that the window shows ("Kelto v0.2")
 #   PROJECT_FILE, CONTENTS_FILE, INDEX_FILE  the names of the .hhp, .hhc and .hhk
 #   PAGES       the pages' names, separated by commas
 #   WORK_DIR    a folder of the test's own
@@ -119,12 +119,9 @@ if(NOT system_title STREQUAL expected_title)
   fail("#SYSTEM title is not '${title}' in Windows-1251")
 endif()
 
-# The help's title and the window's caption (kelto_version.h) must be the
-# one title that the build made from the project's version.
-file(STRINGS "${PROGRAM_HEADER}" title_define REGEX "^#define PROGRAM_TITLE \"" ENCODING UTF-8)
-string(REGEX REPLACE "^#define PROGRAM_TITLE \"([^\"]*)\".*" "\\1" program_title "${title_define}")
-if(NOT title STREQUAL "Справка ${program_title}")
-  fail("the help's title is '${title}', but the window's caption is '${program_title}'")
+# The help names the program as its window does.
+if(NOT title STREQUAL "Справка ${PROGRAM_TITLE}")
+  fail("the help's title is '${title}', but the window's caption is '${PROGRAM_TITLE}'")
 endif()
 
 # The contents, the index and the pages: the sources in Windows-1251, each

@@ -24,15 +24,7 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
 fi
 export SOURCE_DATE_EPOCH
 
-version="$(sed -n 's/^project(kelto VERSION \([0-9.]*\)[ )].*/\1/p' CMakeLists.txt)"
-if [ -z "$version" ]; then
-  echo "deb: no project(kelto VERSION ...) in CMakeLists.txt" >&2
-  exit 1
-fi
 package=kelto-extract
-revision="$version-1"
-arch="$(dpkg --print-architecture)"
-deb="$out/${package}_${revision}_${arch}.deb"
 
 # The layout that dpkg-shlibdeps expects: debian/control beside the package's root.
 work="$(mktemp -d "${TMPDIR:-/tmp}/kelto-deb.XXXXXX")"
@@ -46,6 +38,15 @@ cache=build/native-release/CMakeCache.txt
 setting() { sed -n "s/^$1:[A-Z]*=//p" "$cache"; }
 maintainer="Kelto authors <$(setting CONTACT_MAIL_ADDRESS)>"
 homepage="$(setting HOME_PAGE_ADDRESS)"
+# The version that the build took from the project (CMakeLists.txt).
+version="$(setting CMAKE_PROJECT_VERSION)"
+if [ -z "$version" ]; then
+  echo "deb: the build in build/native-release names no project version" >&2
+  exit 1
+fi
+revision="$version-1"
+arch="$(dpkg --print-architecture)"
+deb="$out/${package}_${revision}_${arch}.deb"
 
 # As Debian's helpers leave them: the program stripped, the page and the
 # changelog compressed without a name or a time.
