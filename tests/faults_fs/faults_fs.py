@@ -1,0 +1,308 @@
+#!/usr/bin/python3
+"""A FUSE mirror of a folder whose reads fail as a scratched disc or a dead share does.
+
+    /usr/bin/python3 faults_fs.py BACKING MOUNTPOINT [--rules FILE] [--events DIR]
+                                  [--no-direct-io] [--lifeline FD]
+
+It stays in the foreground until the mount point is unmounted, or until the
+pipe FD gives end of file: the test that holds its other end is gone, however
+it ended, and the mount goes with it. It needs Debian's python3-fuse, which
+only the system's /usr/bin/python3 has.
+
+FILE holds JSON: for a file's path under the mount point ("disc.nrg",
+"sub/disc.nrg"), what goes wrong when it is read. It is read again at every
+open(), so a test changes the faults between runs without remounting; a file
+already open keeps the rules it was opened with. No FILE, or none there yet,
+means no faults.
+
+    {"disc.nrg": {"fail_from": 8192, "fail_to": 10240, "fails_before_success": 2},
+     "late.nrg": {"end_at": 4096},
+     "share.nrg": {"hang_at": 0, "hang_seconds": 30},
+     "slow.nrg": {"short_reads": 1000}}
+
+- fail_from, fail_to: bytes in [fail_from, fail_to) cannot be read (no fail_to:
+  to the end). A read that starts inside fails with EIO; one that starts before
+  and reaches in returns the bytes before fail_from, as a drive does at a bad
+  sector. fails_before_success: the first N reads of this open that start
+  inside fail, and the range reads fine from then on (a sector a retry saves).
+- end_at: reads at or past it return no bytes, while the size stays the full one.
+- hang_at, hang_seconds: a read that covers hang_at waits that long before it
+  answers. Taking hang_at out of the rules ends a hang under way, and a
+  reader that is killed meanwhile gets EINTR (and dies) at once.
+- short_reads: no read returns more than this many bytes (and never none
+  before the end).
+
+The rules count what reaches the file system: with direct_io (the default) the
+kernel passes each read on as the program asked for it, cut into pieces of at
+most 128 KiB (the first ending at a page of the program's buffer), and stops
+at a piece that comes back short or failed, so the program sees the same;
+a piece of a long read that starts right at fail_from counts as a try.
+Without direct_io the page cache reads whole pages ahead of the program, and
+takes a short answer for the file's end.
+
+DIR gets a line in DIR/events.log for each open and each fault served,
+"KIND OFFSET SIZE NAME" with SIZE what the read asked for (KIND: open, eio,
+short, end, hang, hang-end, hang-killed), and an empty file DIR/hang-NAME
+("/" in NAME as "_") when a read starts to hang, so that a test waits for
+the hang rather than sleeping.
+"""
+import argparse
+import errno
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+import fuse
+
+fuse.fuse_python_api = (0, 2)
+
+WHOLE_NUMBERS = ("fail_from", "fail_to", "fails_before_success", "end_at", "hang_at", "short_reads")
+
+
+def load_rules(path):
+    """The rules file as {name: rule}; ValueError says what is wrong with it."""
+    try:
+        with open(path) as f:
+            text = f.read()
+    except FileNotFoundError:
+        return {}
+    rules = json.loads(text) if text.strip() else {}
+    if not isinstance(rules, dict):
+        raise ValueError("the rules must be an object of file names")
+    for name, rule in rules.items():
+        if not isinstance(rule, dict):
+            raise ValueError(f"{name}: a rule must be an object")
+        # A misspelt key would otherwise quietly give a test no fault at all.
+        unknown = set(rule) - set(WHOLE_NUMBERS) - {"hang_seconds"}
+        if unknown:
+            raise ValueError(f"{name}: unknown keys {sorted(unknown)}")
+        for key in WHOLE_NUMBERS:
+            if key in rule and (type(rule[key]) is not int or rule[key] < 0):
+                raise ValueError(f"{name}: {key} must be a whole number")
+        if "short_reads" in rule and rule["short_reads"] == 0:
+            raise ValueError(f"{name}: short_reads must be above 0")
+        if ("hang_at" in rule) != ("hang_seconds" in rule):
+            raise ValueError(f"{name}: hang_at and hang_seconds go together")
+        if "hang_seconds" in rule and (type(rule["hang_seconds"]) not in (int, float) or rule["hang_seconds"] < 0):
+            raise ValueError(f"{name}: hang_seconds must be a number of seconds")
+        if ("fail_to" in rule or "fails_before_success" in rule) and "fail_from" not in rule:
+            raise ValueError(f"{name}: fail_to and fails_before_success need fail_from")
+        if "fail_to" in rule and rule["fail_to"] <= rule["fail_from"]:
+            raise ValueError(f"{name}: fail_to must be above fail_from")
+    return rules
+
+
+class Handle:
+    """One open file: its descriptor in the backing folder and the rule it was opened with."""
+
+    def __init__(self, fd, rule, direct_io):
+        self.fd = fd
+        self.rule = rule
+        self.failures = 0
+        self.lock = threading.Lock()
+        self.direct_io = direct_io   # python-fuse hands these two to the kernel
+        self.keep_cache = False
+
+
+class FaultsFS(fuse.Fuse):
+
+    def __init__(self, backing, rules_path, events, direct_io, *args, **kw):
+        super().__init__(*args, **kw)
+        self.backing = backing
+        self.rules_path = rules_path
+        self.events = events
+        self.direct_io = direct_io
+
+    def _real(self, path):
+        return os.path.join(self.backing, path.lstrip("/"))
+
+    def _event(self, kind, name, offset=0, size=0):
+        if not self.events:
+            return
+        if kind == "hang":
+            open(os.path.join(self.events, "hang-" + name.replace("/", "_")), "w").close()
+        # One write of one line: the threads' lines never mix.
+        fd = os.open(os.path.join(self.events, "events.log"), os.O_WRONLY | os.O_APPEND | os.O_CREAT, 0o644)
+        try:
+            os.write(fd, f"{kind} {offset} {size} {name}\n".encode())
+        finally:
+            os.close(fd)
+
+    def _rule(self, name):
+        if not self.rules_path:
+            return {}
+        return load_rules(self.rules_path).get(name, {})
+
+    # The mirror.
+
+    def getattr(self, path):
+        return os.lstat(self._real(path))
+
+    def readdir(self, path, offset):
+        for name in [".", ".."] + os.listdir(self._real(path)):
+            yield fuse.Direntry(name)
+
+    def readlink(self, path):
+        return os.readlink(self._real(path))
+
+    def statfs(self):
+        return os.statvfs(self.backing)
+
+    def truncate(self, path, size):
+        os.truncate(self._real(path), size)
+
+    def unlink(self, path):
+        os.unlink(self._real(path))
+
+    def mkdir(self, path, mode):
+        os.mkdir(self._real(path), mode)
+
+    def rmdir(self, path):
+        os.rmdir(self._real(path))
+
+    def rename(self, old, new):
+        os.rename(self._real(old), self._real(new))
+
+    def chmod(self, path, mode):
+        os.chmod(self._real(path), mode)
+
+    def utimens(self, path, accessed, modified):
+        os.utime(self._real(path), ns=(accessed.tv_sec * 10**9 + accessed.tv_nsec,
+                                       modified.tv_sec * 10**9 + modified.tv_nsec))
+
+    def open(self, path, flags):
+        name = path.lstrip("/")
+        try:
+            rule = self._rule(name)
+        except ValueError as e:
+            # Loud: a test whose rules cannot be read must not pass without its faults.
+            print(f"faults_fs: {self.rules_path}: {e}", file=sys.stderr, flush=True)
+            return -errno.EINVAL
+        handle = Handle(os.open(self._real(path), flags), rule, self.direct_io)
+        self._event("open", name)
+        return handle
+
+    def create(self, path, flags, mode):
+        return Handle(os.open(self._real(path), flags | os.O_CREAT, mode), {}, self.direct_io)
+
+    def release(self, path, flags, fh):
+        os.close(fh.fd)
+
+    def write(self, path, data, offset, fh):
+        return os.pwrite(fh.fd, data, offset)
+
+    def ftruncate(self, path, size, fh):
+        os.ftruncate(fh.fd, size)
+
+    def fsync(self, path, datasync, fh):
+        os.fsync(fh.fd)
+
+    # The faults.
+
+    def read(self, path, size, offset, fh):
+        name = path.lstrip("/")
+        rule = fh.rule
+        end = offset + size
+        if "hang_at" in rule and offset <= rule["hang_at"] < end:
+            self._hang(name, offset, size, rule)
+        if "end_at" in rule:
+            if offset >= rule["end_at"]:
+                self._event("end", name, offset, size)
+                return b""
+            end = min(end, rule["end_at"])
+        if "fail_from" in rule:
+            bad_from, bad_to = rule["fail_from"], rule.get("fail_to")
+            with fh.lock:
+                recovered = fh.failures >= rule.get("fails_before_success", float("inf"))
+                inside = bad_from <= offset and (bad_to is None or offset < bad_to)
+                if inside and not recovered:
+                    fh.failures += 1
+            if inside and not recovered:
+                self._event("eio", name, offset, size)
+                return -errno.EIO
+            if not recovered and offset < bad_from < end:
+                end = bad_from
+        if "short_reads" in rule:
+            end = min(end, offset + rule["short_reads"])
+        if end < offset + size:
+            self._event("short", name, offset, size)
+        return os.pread(fh.fd, end - offset, offset)
+
+    def _hang(self, name, offset, size, rule):
+        reader = self.GetContext()["pid"]   # the reading thread's id
+        self._event("hang", name, offset, size)
+        deadline = time.monotonic() + rule["hang_seconds"]
+        while time.monotonic() < deadline:
+            # Only this thread waits: the others go on serving reads and getattr.
+            time.sleep(min(0.1, max(0, deadline - time.monotonic())))
+            if killed(reader):
+                # The kernel lets a killed reader go only once its read is
+                # answered; a dead share lets a killed program die.
+                self._event("hang-killed", name, offset, size)
+                raise OSError(errno.EINTR, "reader killed")
+            try:
+                if "hang_at" not in self._rule(name):
+                    break
+            except ValueError:
+                pass   # a rules file half rewritten by hand: the hang goes on
+        self._event("hang-end", name, offset, size)
+
+
+def killed(thread_id):
+    """Whether SIGKILL waits for this thread (pending for it or for its process)."""
+    try:
+        with open(f"/proc/{thread_id}/status") as f:
+            for line in f:
+                if line.startswith(("SigPnd:", "ShdPnd:")) and int(line.split()[1], 16) & (1 << (signal.SIGKILL - 1)):
+                    return True
+    except OSError:
+        pass   # not ours to see (another pid namespace): the hang runs its time
+    return False
+
+
+def watch_lifeline(fd, mountpoint):
+    while os.read(fd, 1):
+        pass
+    fusermount = shutil.which("fusermount3") or shutil.which("fusermount") or "fusermount"
+    subprocess.run([fusermount, "-u", "-z", "-q", mountpoint])
+    # Readers still waiting on the detached mount fail once its connection closes.
+    os._exit(0)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("backing")
+    parser.add_argument("mountpoint")
+    parser.add_argument("--rules", help="the JSON rules file, read at every open")
+    parser.add_argument("--events", help="a folder for the events log and the hang markers")
+    parser.add_argument("--no-direct-io", dest="direct_io", action="store_false",
+                        help="reads go through the kernel's page cache")
+    parser.add_argument("--lifeline", type=int, metavar="FD",
+                        help="a pipe whose end of file unmounts and ends the file system")
+    args = parser.parse_args()
+
+    backing = os.path.realpath(args.backing)
+    if not os.path.isdir(backing):
+        parser.error(f"{args.backing} is not a folder")
+    options = ["fsname=faults_fs", "subtype=faults_fs", "default_permissions",
+               # The backing folder may change between runs: no stale sizes or names.
+               "attr_timeout=0", "entry_timeout=0", "negative_timeout=0"]
+    if os.getuid() == 0:
+        options.append("allow_other")   # Wine or a test's child under another user reads it too
+    server = FaultsFS(backing, args.rules and os.path.abspath(args.rules),
+                      args.events and os.path.abspath(args.events), args.direct_io)
+    server.multithreaded = True   # a hung read must not hold up the others
+    server.parse([args.mountpoint, "-f", "-o", ",".join(options)], errex=1)
+    if args.lifeline is not None:
+        threading.Thread(target=watch_lifeline, args=(args.lifeline, os.path.abspath(args.mountpoint)),
+                         daemon=True).start()
+    server.main()
+
+
+if __name__ == "__main__":
+    main()
