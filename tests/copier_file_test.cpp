@@ -22,6 +22,16 @@ struct Files {
     }
 };
 
+// Both files of a test, opened by its own openers; fails where one did not open.
+::testing::AssertionResult Take(Files& files, BlockFile image, BlockFile video)
+{
+    files.image = image;
+    files.video = video;
+    if (image == -1) return ::testing::AssertionFailure() << "the image did not open";
+    if (video == -1) return ::testing::AssertionFailure() << "the output did not open";
+    return ::testing::AssertionSuccess();
+}
+
 // A block, as the window's job reads, or a larger piece, as the command line does.
 ExtractResult Extract(Files& files, std::uint32_t capacity = BLOCK_SIZE)
 {
@@ -36,10 +46,7 @@ TEST(CopierFiles, CopiesFromTheMarkerToTheEnd)
     WriteWholeFile("copier_real.nrg", image);
     {
         Files f;
-        f.image = OpenForReading("copier_real.nrg");
-        f.video = CreateForWriting("copier_real.vob");
-        ASSERT_NE(-1, f.image);
-        ASSERT_NE(-1, f.video);
+        ASSERT_TRUE(Take(f, OpenForReading("copier_real.nrg"), CreateForWriting("copier_real.vob")));
         EXPECT_EQ(VideoCopied, Extract(f));
     }
     EXPECT_TRUE(TailFrom(image, 2 * 2048) == ReadWholeFile("copier_real.vob"));
@@ -84,10 +91,7 @@ TEST(CopierFiles, FullDeviceIsAWriteFailure)
 {
     WriteWholeFile("copier_full.nrg", BuildImage("M...."));
     Files f;
-    f.image = OpenForReading("copier_full.nrg");
-    f.video = CreateForWriting(FullDevicePath());
-    ASSERT_NE(-1, f.image);
-    ASSERT_NE(-1, f.video) << FullDevicePath();
+    ASSERT_TRUE(Take(f, OpenForReading("copier_full.nrg"), CreateForWriting(FullDevicePath()))) << FullDevicePath();
     EXPECT_EQ(WriteFailed, Extract(f));
 }
 
@@ -95,10 +99,8 @@ TEST(CopierFiles, FailingReadIsAReadFailure)
 {
     WriteWholeFile("copier_unreadable.nrg", BuildImage("M...."));
     Files f;
-    f.image = OpenWithoutReadAccess("copier_unreadable.nrg");
-    f.video = CreateForWriting("copier_unreadable.vob");
-    ASSERT_NE(-1, f.image);
-    ASSERT_NE(-1, f.video);
+    ASSERT_TRUE(Take(f, OpenWithoutReadAccess("copier_unreadable.nrg"),
+                     CreateForWriting("copier_unreadable.vob")));
     EXPECT_EQ(ReadFailed, Extract(f));
 }
 
@@ -118,10 +120,7 @@ TEST(CopierFiles, SparseImageOverFourGiB)
     std::copy(lastBytes.begin(), lastBytes.end(), expected.end() - 3);
     {
         Files f;
-        f.image = OpenForReading("copier_sparse.nrg");
-        f.video = CreateForWriting("copier_sparse.vob");
-        ASSERT_NE(-1, f.image);
-        ASSERT_NE(-1, f.video);
+        ASSERT_TRUE(Take(f, OpenForReading("copier_sparse.nrg"), CreateForWriting("copier_sparse.vob")));
         EXPECT_EQ(VideoCopied, Extract(f, 16 * BLOCK_SIZE));
     }
     EXPECT_TRUE(expected == ReadWholeFile("copier_sparse.vob"));

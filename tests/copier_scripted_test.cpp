@@ -8,6 +8,7 @@
 #include "block_copier.h"
 #include "image_builder.h"
 #include "scripted_block_io.h"
+#include "test_names.h"
 
 namespace {
 
@@ -68,42 +69,56 @@ const CopierCase kCases[] = {
     {"copy's end after the stop",   "M..",     0, false, 0, 0, 0, 4, 0, Stopped,         0, 6144, 4},
 };
 
+// The case's image, growth and cues in `script`.
+void SetUpScript(const CopierCase& c, BlockScript* script)
+{
+    script->image = BuildImage(c.layout, c.tailBytes, c.tailIsMarker);
+    if (c.growth != nullptr) script->growth = BuildImage(c.growth);
+    script->failReadAt = c.failReadAt;
+    script->failWriteAt = c.failWriteAt;
+    script->shortWriteAt = c.shortWriteAt;
+    script->stopAfterRead = c.stopAfterRead;
+    script->stopAfterWrite = c.stopAfterWrite;
+}
+
+// What the case's output must hold: the image's bytes from outputFrom on, so many of them.
+std::vector<unsigned char> ExpectedOutput(const CopierCase& c, const BlockScript& script)
+{
+    std::vector<unsigned char> expected;
+    if (c.outputFrom >= 0) {
+        expected = TailFrom(script.image, static_cast<std::size_t>(c.outputFrom));
+        if (c.outputLength != ALL) expected.resize(c.outputLength);
+    }
+    return expected;
+}
+
+bool FaultOrStop(const CopierCase& c)
+{
+    return c.failReadAt || c.failWriteAt || c.shortWriteAt || c.stopAfterRead || c.stopAfterWrite;
+}
+
 class CopierTable : public ::testing::TestWithParam<CopierCase> {};
 
 TEST_P(CopierTable, ResultAndOutput)
 {
     const CopierCase& c = GetParam();
     BlockScript script;
-    script.image = BuildImage(c.layout, c.tailBytes, c.tailIsMarker);
-    if (c.growth != nullptr) script.growth = BuildImage(c.growth);
-    script.failReadAt = c.failReadAt;
-    script.failWriteAt = c.failWriteAt;
-    script.shortWriteAt = c.shortWriteAt;
-    script.stopAfterRead = c.stopAfterRead;
-    script.stopAfterWrite = c.stopAfterWrite;
-    activeScript = &script;
+    SetUpScript(c, &script);
+    ScriptInUse inUse(script);
     unsigned char block[BLOCK_SIZE];
 
     ExtractResult result = ExtractVideo(1, 2, block, BLOCK_SIZE, script.stopRequested);
 
     EXPECT_STREQ(ResultName(c.expected), ResultName(result));
-    std::vector<unsigned char> expected;
-    if (c.outputFrom >= 0) {
-        expected = TailFrom(script.image, static_cast<std::size_t>(c.outputFrom));
-        if (c.outputLength != ALL) expected.resize(c.outputLength);
-    }
+    std::vector<unsigned char> expected = ExpectedOutput(c, script);
     EXPECT_EQ(expected.size(), script.output.size());
     EXPECT_TRUE(expected == script.output) << "output differs from the image's bytes";
     EXPECT_EQ(c.reads, script.reads);
-    activeScript = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CopierTable, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<CopierCase>& info) {
-                             std::string n;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return n;
+                             return TestNameOf(info.param.name);
                          });
 
 TEST(Copier, StopRaisedBeforehandTouchesNothing)
@@ -111,19 +126,18 @@ TEST(Copier, StopRaisedBeforehandTouchesNothing)
     BlockScript script;
     script.image = BuildImage("M..");
     script.stopRequested = true;
-    activeScript = &script;
+    ScriptInUse inUse(script);
     unsigned char block[BLOCK_SIZE];
     EXPECT_EQ(Stopped, ExtractVideo(1, 2, block, BLOCK_SIZE, script.stopRequested));
     EXPECT_EQ(0, script.reads);
     EXPECT_EQ(0, script.writes);
-    activeScript = nullptr;
 }
 
 TEST(Copier, TheSearchAloneReadsUpToTheMarkerAndWritesNothing)
 {
     BlockScript script;
     script.image = BuildImage("..M..", 10);
-    activeScript = &script;
+    ScriptInUse inUse(script);
     unsigned char block[BLOCK_SIZE];
     VideoStart start = {7, 7};
     ExtractResult ended = VideoCopied;
@@ -137,7 +151,6 @@ TEST(Copier, TheSearchAloneReadsUpToTheMarkerAndWritesNothing)
     // The copy goes on from there, the marker block first.
     EXPECT_EQ(VideoCopied, CopyVideo(1, 2, block, BLOCK_SIZE, start, script.stopRequested));
     EXPECT_TRUE(TailFrom(script.image, 2 * BLOCK_SIZE) == script.output);
-    activeScript = nullptr;
 }
 
 TEST(Copier, EveryCallMovesOneBlock)
@@ -145,12 +158,11 @@ TEST(Copier, EveryCallMovesOneBlock)
     // One read and one write per block: the design's I/O pattern.
     BlockScript script;
     script.image = BuildImage("..M.....", 700);
-    activeScript = &script;
+    ScriptInUse inUse(script);
     unsigned char block[BLOCK_SIZE];
     ASSERT_EQ(VideoCopied, ExtractVideo(1, 2, block, BLOCK_SIZE, script.stopRequested));
     EXPECT_EQ(9, script.reads);   // 8 whole blocks and the 700-byte tail
     EXPECT_EQ(7, script.writes);  // the marker block, 5 more, the tail
-    activeScript = nullptr;
 }
 
 TEST(Copier, LargePiecesCopyWhatBlocksCopy)
@@ -160,20 +172,16 @@ TEST(Copier, LargePiecesCopyWhatBlocksCopy)
     // a piece, the image may end in any piece, and the output must be the
     // same bytes as block by block.
     for (const CopierCase& c : kCases) {
-        if (c.failReadAt || c.failWriteAt || c.shortWriteAt || c.stopAfterRead || c.stopAfterWrite) continue;
+        if (FaultOrStop(c)) continue;
         for (std::uint32_t blocks : {2u, 3u, 8u}) {
             SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(blocks) + " blocks");
             BlockScript script;
-            script.image = BuildImage(c.layout, c.tailBytes, c.tailIsMarker);
-            if (c.growth != nullptr) script.growth = BuildImage(c.growth);
-            activeScript = &script;
+            SetUpScript(c, &script);
+            ScriptInUse inUse(script);
             std::vector<unsigned char> piece(blocks * BLOCK_SIZE);
             EXPECT_STREQ(ResultName(c.expected),
                          ResultName(ExtractVideo(1, 2, piece.data(), blocks * BLOCK_SIZE, script.stopRequested)));
-            std::vector<unsigned char> expected;
-            if (c.outputFrom >= 0) expected = TailFrom(script.image, static_cast<std::size_t>(c.outputFrom));
-            EXPECT_TRUE(expected == script.output) << "output differs from the image's bytes";
-            activeScript = nullptr;
+            EXPECT_TRUE(ExpectedOutput(c, script) == script.output) << "output differs from the image's bytes";
         }
     }
 }
@@ -185,7 +193,7 @@ TEST(Copier, AStopBetweenPiecesLeavesWholeBlocks)
     BlockScript script;
     script.image = BuildImage(".M" + std::string(20, '.'), 100);
     script.stopAfterWrite = 2;
-    activeScript = &script;
+    ScriptInUse inUse(script);
     unsigned char piece[3 * BLOCK_SIZE];
     EXPECT_EQ(Stopped, ExtractVideo(1, 2, piece, sizeof piece, script.stopRequested));
     EXPECT_EQ(2, script.writes);
@@ -193,7 +201,6 @@ TEST(Copier, AStopBetweenPiecesLeavesWholeBlocks)
     std::vector<unsigned char> expected = TailFrom(script.image, BLOCK_SIZE);
     expected.resize(5 * BLOCK_SIZE);
     EXPECT_TRUE(expected == script.output);
-    activeScript = nullptr;
 }
 
 }  // namespace

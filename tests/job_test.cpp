@@ -12,6 +12,7 @@
 #include "image_builder.h"
 #include "job_window.h"
 #include "test_files.h"
+#include "test_names.h"
 #include "window_texts.h"
 
 namespace {
@@ -23,9 +24,15 @@ void SetPaths(const char* image, const char* video)
     lstrcpynA(job.videoPath, video, MAX_PATH);
 }
 
+// True while the worker thread exists and has not ended.
+bool WorkerAlive()
+{
+    return job.worker != NULL && WaitForSingleObject(job.worker, 0) == WAIT_TIMEOUT;
+}
+
 bool JobIdle()
 {
-    return !IsExtractionRunning();
+    return !WorkerAlive();
 }
 
 bool FileExists(const char* path)
@@ -47,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        if (IsExtractionRunning()) ToggleExtraction();
+        if (WorkerAlive()) ToggleExtraction();
         StopBoxWatcher();
         DestroyJobWindow();
         SetPaths("", "");
@@ -124,7 +131,7 @@ TEST_P(JobFailures, OneBoxThenIdle)
     EXPECT_EQ(TITLE, boxes[0].caption);
     EXPECT_TRUE(boxes[0].ownedByMainWindow);
     EXPECT_EQ(START_LABEL, StartLabel());
-    EXPECT_FALSE(IsExtractionRunning());
+    EXPECT_FALSE(WorkerAlive());
     if (c.video[0] != '\0' && std::strncmp(c.video, "Z:", 2) != 0) {
         EXPECT_EQ(c.outputLeft, FileExists(c.video));
     }
@@ -133,9 +140,7 @@ TEST_P(JobFailures, OneBoxThenIdle)
 
 INSTANTIATE_TEST_SUITE_P(Cases, JobFailures, ::testing::ValuesIn(kFailures),
                          [](const ::testing::TestParamInfo<FailureCase>& info) {
-                             std::string n;
-                             for (const char* p = info.param.name; *p; ++p) n += std::isalnum(*p) ? *p : '_';
-                             return n;
+                             return TestNameOf(info.param.name);
                          });
 
 TEST_F(JobTest, ImageHeldByAnotherProgram)
@@ -170,7 +175,7 @@ TEST_F(JobTest, SecondQuickPressStops)
     ToggleExtraction();
     ToggleExtraction();
     EXPECT_EQ(START_LABEL, StartLabel());
-    EXPECT_FALSE(IsExtractionRunning());
+    EXPECT_FALSE(WorkerAlive());
     std::vector<unsigned char> output = ReadWholeFile("job_quick.vob");
     EXPECT_EQ(0u, output.size() % 2048);
     EXPECT_TRUE(IsPrefixOf(output, image));
@@ -189,7 +194,7 @@ TEST_F(JobTest, PressWithEmptyPathStillStops)
     ToggleExtraction();
     job.videoPath[0] = '\0';  // as a chooser that was cancelled would leave it
     ToggleExtraction();
-    EXPECT_FALSE(IsExtractionRunning());
+    EXPECT_FALSE(WorkerAlive());
     EXPECT_EQ(START_LABEL, StartLabel());
     EXPECT_TRUE(TakeSeenBoxes().empty());
 }
@@ -221,7 +226,7 @@ TEST_F(JobTest, HundredsOfStartsAndStops)
         ToggleExtraction();
         PumpFor(random() % 4);
         ToggleExtraction();
-        ASSERT_FALSE(IsExtractionRunning()) << "cycle " << i;
+        ASSERT_FALSE(WorkerAlive()) << "cycle " << i;
         ASSERT_EQ(START_LABEL, StartLabel()) << "cycle " << i;
         if (i % 25 == 0) {
             std::vector<unsigned char> output = ReadWholeFile("job_cycles.vob");

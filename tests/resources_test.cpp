@@ -208,38 +208,71 @@ const DWORD kChild = WS_CHILD | WS_VISIBLE;
 const DWORD kField = kChild | ES_READONLY | WS_TABSTOP;
 const DWORD kFlatButton = kChild | BS_PUSHBUTTON | BS_FLAT | WS_TABSTOP;
 
-TEST(MainDialog, HeaderAsTheWindowNeedsIt)
+// The template `name`, parsed; fails where it is missing or runs past its end.
+::testing::AssertionResult LoadDialog(const char* name, Dialog* dialog)
 {
-    Bytes bytes = FindBytes("MAINDLG", RT_DIALOG);
-    ASSERT_NE(nullptr, bytes.data);
-    Dialog dialog = ParseDialog(bytes);
-    EXPECT_FALSE(dialog.overrun);
-    EXPECT_TRUE(dialog.extended);
-    EXPECT_EQ(static_cast<DWORD>(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT),
-              dialog.style);
+    Bytes bytes = FindBytes(name, RT_DIALOG);
+    if (bytes.data == nullptr) return ::testing::AssertionFailure() << "no dialog " << name;
+    *dialog = ParseDialog(bytes);
+    if (dialog->overrun) return ::testing::AssertionFailure() << name << " runs past its end";
+    return ::testing::AssertionSuccess();
+}
+
+struct DialogHeader {
+    const char* name;
+    bool extended;
+    DWORD style;
+    short cx, cy;
+    const wchar_t* windowClass;
+    const wchar_t* caption;
+    WORD pointSize;
+    const wchar_t* typeface;
+};
+
+// The main window: extended, captioned at run time; the About box: classic, with its caption.
+const DialogHeader kDialogHeaders[] = {
+    {"MAINDLG", true, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT, 204, 93,
+     L"microdlg", L"", 12, L"Tahoma"},
+    {"ABOUTDLG", false, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT, 129, 87,
+     L"aboutdlg", L"О программе", 10, L"MS Sans Serif"},
+};
+
+class DialogHeaders : public ::testing::TestWithParam<DialogHeader> {};
+
+TEST_P(DialogHeaders, AsTheWindowNeedsIt)
+{
+    const DialogHeader& expected = GetParam();
+    Dialog dialog;
+    ASSERT_TRUE(LoadDialog(expected.name, &dialog));
+    EXPECT_EQ(expected.extended, dialog.extended);
+    EXPECT_EQ(expected.style, dialog.style);
     EXPECT_EQ(0u, dialog.exStyle);
     EXPECT_EQ(0u, dialog.helpId);
     EXPECT_EQ(0, dialog.x);
     EXPECT_EQ(0, dialog.y);
-    EXPECT_EQ(204, dialog.cx);
-    EXPECT_EQ(93, dialog.cy);
+    EXPECT_EQ(expected.cx, dialog.cx);
+    EXPECT_EQ(expected.cy, dialog.cy);
     EXPECT_EQ(L"", dialog.menu);
     // windres writes the class name upper-cased; the window manager ignores case.
-    EXPECT_EQ(L"microdlg", Lowered(dialog.windowClass));
-    EXPECT_EQ(L"", dialog.caption);
-    EXPECT_EQ(12, dialog.pointSize);
+    EXPECT_EQ(expected.windowClass, Lowered(dialog.windowClass));
+    EXPECT_EQ(expected.caption, dialog.caption);
+    EXPECT_EQ(expected.pointSize, dialog.pointSize);
+    // A classic template has no weight, slant or character set: they read as 0.
     EXPECT_EQ(0, dialog.weight);
     EXPECT_EQ(0, dialog.italic);
     EXPECT_EQ(0, dialog.charset);
-    EXPECT_EQ(L"Tahoma", dialog.typeface);
+    EXPECT_EQ(expected.typeface, dialog.typeface);
 }
+
+INSTANTIATE_TEST_SUITE_P(Templates, DialogHeaders, ::testing::ValuesIn(kDialogHeaders),
+                         [](const ::testing::TestParamInfo<DialogHeader>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(MainDialog, ControlsInTabOrder)
 {
-    Bytes bytes = FindBytes("MAINDLG", RT_DIALOG);
-    ASSERT_NE(nullptr, bytes.data);
-    Dialog dialog = ParseDialog(bytes);
-    ASSERT_FALSE(dialog.overrun);
+    Dialog dialog;
+    ASSERT_TRUE(LoadDialog("MAINDLG", &dialog));
     const std::vector<Control> expected = {
         {IDC_EDIT_IMAGE, kEdit, L"", 19, 16, 120, 14, kField, WS_EX_STATICEDGE},
         {IDC_EDIT_VIDEO, kEdit, L"", 19, 37, 120, 14, kField, WS_EX_STATICEDGE},
@@ -255,33 +288,10 @@ TEST(MainDialog, ControlsInTabOrder)
     EXPECT_EQ(0, dialog.creationBytes);
 }
 
-TEST(AboutDialog, ClassicHeaderWithCaption)
-{
-    Bytes bytes = FindBytes("ABOUTDLG", RT_DIALOG);
-    ASSERT_NE(nullptr, bytes.data);
-    Dialog dialog = ParseDialog(bytes);
-    EXPECT_FALSE(dialog.overrun);
-    EXPECT_FALSE(dialog.extended);
-    EXPECT_EQ(static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT),
-              dialog.style);
-    EXPECT_EQ(0u, dialog.exStyle);
-    EXPECT_EQ(0, dialog.x);
-    EXPECT_EQ(0, dialog.y);
-    EXPECT_EQ(129, dialog.cx);
-    EXPECT_EQ(87, dialog.cy);
-    EXPECT_EQ(L"", dialog.menu);
-    EXPECT_EQ(L"aboutdlg", Lowered(dialog.windowClass));
-    EXPECT_EQ(L"О программе", dialog.caption);
-    EXPECT_EQ(10, dialog.pointSize);
-    EXPECT_EQ(L"MS Sans Serif", dialog.typeface);
-}
-
 TEST(AboutDialog, StaticControlsInOrder)
 {
-    Bytes bytes = FindBytes("ABOUTDLG", RT_DIALOG);
-    ASSERT_NE(nullptr, bytes.data);
-    Dialog dialog = ParseDialog(bytes);
-    ASSERT_FALSE(dialog.overrun);
+    Dialog dialog;
+    ASSERT_TRUE(LoadDialog("ABOUTDLG", &dialog));
     const std::vector<Control> expected = {
         {IDC_ABOUT_TITLE, kStatic, L"", 45, 7, 75, 19, kChild | SS_RIGHT | WS_GROUP, 0},
         {IDC_ABOUT_MAIL, kStatic, L"mailto: " CONTACT_MAIL_ADDRESS, 34, 58, 86, 10,

@@ -20,5 +20,14 @@ struct BlockScript {
     std::atomic<bool> stopRequested{false};
 };
 
-// The script that ReadBytes and WriteBytes act on; set by each test.
+// The script that ReadBytes and WriteBytes act on.
 extern BlockScript* activeScript;
+
+// Makes `script` the active one for as long as this lives.
+class ScriptInUse {
+public:
+    explicit ScriptInUse(BlockScript& script) { activeScript = &script; }
+    ~ScriptInUse() { activeScript = nullptr; }
+    ScriptInUse(const ScriptInUse&) = delete;
+    ScriptInUse& operator=(const ScriptInUse&) = delete;
+};

@@ -5,7 +5,7 @@ enum Stream { StandardInput, StandardOutput, StandardError };
 
 // `literal` is one of the program's own texts, in the build's character set.
 // False when the text could not all be written, also to a stream that the
-// caller left closed; LastSystemError() (files.h) tells why.
+// caller left closed; LastSystemError() (system_error.h) tells why.
 bool PutLiteral(Stream stream, const char* literal);
 
 // The live line's drawing, from its own thread: as PutLiteral, but never
@@ -14,7 +14,7 @@ bool PutLiteral(Stream stream, const char* literal);
 bool PutLiveLine(Stream stream, const char* literal);
 
 // `text` is a string that the program came by as it ran, in its run-time
-// form (see arguments.h): a path from the command line or a system error text.
+// form (see process_setup.h): a path from the command line or a system error text.
 bool PutRuntimeText(Stream stream, const char* text);
 
 // True when the stream comes from or goes to a terminal (a console on Windows).

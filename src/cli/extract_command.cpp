@@ -10,6 +10,7 @@
 #include "cli_texts.h"
 #include "console.h"
 #include "files.h"
+#include "system_error.h"
 #include "interrupt.h"
 #include "output_rules.h"
 #include "progress_line.h"

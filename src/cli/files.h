@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "block_io.h"
 #include "file_identity.h"
@@ -24,6 +23,13 @@ struct OutputFile {
                                 // (Windows: opened with the right to do that through this handle)
     bool emptyOnceVideoFound;   // an existing regular file, replaced: EmptyOutput before the first write
 };
+
+// The output that DecideOutput accepted, as OpenOutput opened it on `file`
+// by its path.
+inline OutputFile AcceptedOutput(BlockFile file, const OutputFacts& facts, const OutputDecision& decision)
+{
+    return {file, facts.fileOrDisk, 0, decision.create, decision.emptyOnceVideoFound};
+}
 
 // "-" is standard input as the image and standard output as the output;
 // "./-" names a file called "-".
@@ -75,8 +81,3 @@ enum CreatedFileFate {
 // the very file this run created and that file is still empty, as this run's
 // own descriptor or handle tells.
 CreatedFileFate RemoveCreatedFile(const char* path, const OutputFile& output);
-
-// The error of the last failed platform call on this thread, 0 when none; and its text.
-void ClearSystemError();
-int LastSystemError();
-std::string SystemErrorText(int error);

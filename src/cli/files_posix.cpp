@@ -187,11 +187,7 @@ OutputVerdict OpenOutput(const char* path, bool replace, const FileIdentity& ima
         CloseKeepingError(fd);
         return OutputFailed;
     }
-    output->file = fd;
-    output->positionTellsWritten = facts.fileOrDisk;
-    output->start = 0;
-    output->created = decision.create;
-    output->emptyOnceVideoFound = decision.emptyOnceVideoFound;
+    *output = AcceptedOutput(fd, facts, decision);
     return OutputAccepted;
 }
 
@@ -235,19 +231,4 @@ CreatedFileFate RemoveCreatedFile(const char* path, const OutputFile& output)
     }
     if (unlink(path) == 0) return CreatedFileRemoved;
     return errno == ENOENT ? CreatedFileGone : CreatedFileNotRemoved;
-}
-
-void ClearSystemError()
-{
-    errno = 0;
-}
-
-int LastSystemError()
-{
-    return errno;
-}
-
-std::string SystemErrorText(int error)
-{
-    return std::strerror(error);
 }

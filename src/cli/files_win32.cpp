@@ -1,5 +1,5 @@
 // The extraction's files on Win32 handles: the facts for the output's rules,
-// and the opens they call for. Paths are UTF-8 (see arguments.h) and are
+// and the opens they call for. Paths are UTF-8 (see process_setup.h) and are
 // opened through the wide functions.
 #include "files.h"
 
@@ -158,11 +158,7 @@ OutputVerdict OpenOutput(const char* path, bool replace, const FileIdentity& ima
         CloseHandle(handle);
         return decision.verdict;
     }
-    output->file = reinterpret_cast<BlockFile>(handle);
-    output->positionTellsWritten = facts.fileOrDisk;
-    output->start = 0;
-    output->created = decision.create;
-    output->emptyOnceVideoFound = decision.emptyOnceVideoFound;
+    *output = AcceptedOutput(reinterpret_cast<BlockFile>(handle), facts, decision);
     return OutputAccepted;
 }
 
@@ -224,31 +220,4 @@ CreatedFileFate RemoveCreatedFile(const char* path, const OutputFile& output)
     if (result >= 0) return CreatedFileRemoved;
     SetLastError(RtlNtStatusToDosError(result));
     return CreatedFileNotRemoved;
-}
-
-void ClearSystemError()
-{
-    SetLastError(0);
-}
-
-int LastSystemError()
-{
-    return static_cast<int>(GetLastError());
-}
-
-std::string SystemErrorText(int error)
-{
-    wchar_t* text = NULL;
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                      FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  NULL, static_cast<DWORD>(error), 0, reinterpret_cast<LPWSTR>(&text), 0, NULL);
-    if (length == 0 || text == NULL) return "Win32 " + std::to_string(error);
-    // The system's texts end with a full stop and a line break.
-    while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' ||
-                          text[length - 1] == L' ' || text[length - 1] == L'.')) {
-        text[--length] = L'\0';
-    }
-    std::string narrow = NarrowFromWide(text, CP_UTF8);
-    LocalFree(text);
-    return narrow;
 }

@@ -2,12 +2,12 @@
 #include <string>
 #include <vector>
 
-#include "arguments.h"
 #include "cli_texts.h"
 #include "console.h"
 #include "exit_codes.h"
 #include "extract_command.h"
 #include "files.h"
+#include "system_error.h"
 #include "options.h"
 #include "process_setup.h"
 #include "kelto_version.h"
@@ -29,8 +29,7 @@ int PrintAnswer(const char* text)
 
 int main(int argc, char** argv)
 {
-    SetUpProcess();
-    std::vector<std::string> args = ProgramArguments(argc, argv);
+    std::vector<std::string> args = SetUpProcess(argc, argv);
 
     Options options;
     const char* problem = nullptr;

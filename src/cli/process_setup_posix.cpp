@@ -1,4 +1,4 @@
-// SetUpProcess on POSIX.
+// SetUpProcess on POSIX; the arguments are the bytes of argv as they are.
 #include "process_setup.h"
 
 #include <clocale>
@@ -8,7 +8,7 @@
 
 #include "closed_descriptors_posix.h"
 
-void SetUpProcess()
+std::vector<std::string> SetUpProcess(int argc, char** argv)
 {
     OpenClosedStandardDescriptors();
     // A reader that goes away (`| head`) makes a write fail with EPIPE, which
@@ -25,4 +25,7 @@ void SetUpProcess()
     } else {
         std::setlocale(LC_CTYPE, "C");
     }
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    return args;
 }

@@ -6,6 +6,7 @@
 #include "cli_texts.h"
 #include "console.h"
 #include "files.h"
+#include "system_error.h"
 
 void StartMessage(const char* path)
 {

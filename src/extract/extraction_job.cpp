@@ -138,11 +138,6 @@ void ShowError(int n)
     MessageBoxA(mainWindow, messageTexts[n], PROGRAM_TITLE, MB_ICONERROR | MB_OK);
 }
 
-bool IsExtractionRunning()
-{
-    return job.worker != NULL && WaitForSingleObject(job.worker, 0) == WAIT_TIMEOUT;
-}
-
 void ToggleExtraction()
 {
     ReleaseEndedWorker();

@@ -26,6 +26,3 @@ void ToggleExtraction();
 
 // Message n of the table in a modal error box owned by the main window.
 void ShowError(int n);
-
-// True while the worker thread exists and has not ended.
-bool IsExtractionRunning();

@@ -1,5 +1,5 @@
 // NarrowDllSearch on Windows: the system folder only, where the system allows it.
-#include "dll_search.h"
+#include "dll_search_win32.h"
 
 #include <windows.h>
 

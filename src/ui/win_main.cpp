@@ -1,5 +1,5 @@
 // The program's entry: the two dialog classes and the main window's modal loop.
-#include "dll_search.h"
+#include "dll_search_win32.h"
 #include "preloaded_libraries_win32.h"
 #include "ui.h"
 #include "window_handles.h"

@@ -5,6 +5,7 @@ write waits, closed descriptors, disks, and write errors with their reasons.
     cli_streams_test.py PROGRAM                      the native build
     cli_streams_test.py --windows PROGRAM EMULATOR   the Windows build, under Wine
 """
+import contextlib
 import errno
 import fcntl
 import os
@@ -214,8 +215,7 @@ class Stops(Folder):
         try:
             err = messages(child.communicate(timeout=20)[1])
         except subprocess.TimeoutExpired:
-            child.kill()
-            child.communicate()
+            end_all(child)
             self.fail(f"still running 20 s after {signals}")
         return err
 
@@ -388,27 +388,20 @@ class ConsoleStops(Folder):
             self.skipTest("POSIX ends a blocked write at the first signal (see Stops)")
         write_huge_image(self.path("huge.nrg"))
         # Standard output a pipe that nobody reads; the console on a terminal.
-        terminal = Terminal(raw_output=False)
         read_end, write_end = os.pipe()
-        child = subprocess.Popen(command(["-q", program_path(self.path("huge.nrg")), "-"]),
-                                 stdin=terminal.slave, stdout=write_end, stderr=terminal.slave,
-                                 start_new_session=True)
-        os.close(write_end)
-        terminal.start()
         try:
-            capacity = fcntl.fcntl(read_end, fcntl.F_GETPIPE_SZ)
-            self.assertTrue(wait_until(lambda: bytes_in_pipe(read_end) >= capacity - BLOCK, 60))
-            os.write(terminal.master, b"\x03")
-            time.sleep(1)  # the first press only asks the copier, which waits in WriteFile, to stop
-            self.assertIsNone(child.poll(), "the first Ctrl+C ended the program")
-            os.write(terminal.master, b"\x03")
-            code = child.wait(timeout=30)
+            with on_terminal(command(["-q", program_path(self.path("huge.nrg")), "-"]), ("stdin", "stderr"),
+                             raw_output=False, stdout=write_end, start_new_session=True) as (child, terminal):
+                os.close(write_end)
+                capacity = fcntl.fcntl(read_end, fcntl.F_GETPIPE_SZ)
+                self.assertTrue(wait_until(lambda: bytes_in_pipe(read_end) >= capacity - BLOCK, 60))
+                os.write(terminal.master, b"\x03")
+                time.sleep(1)  # the first press only asks the copier, which waits in WriteFile, to stop
+                self.assertIsNone(child.poll(), "the first Ctrl+C ended the program")
+                os.write(terminal.master, b"\x03")
+                code = child.wait(timeout=30)
         finally:
-            if child.poll() is None:
-                child.kill()
-                child.wait()
             os.close(read_end)
-        terminal.text()
         self.assertEqual(130, code)
 
 
@@ -425,17 +418,9 @@ class Terminals(Folder):
         paths = {"IMAGE": program_path(self.path("image.nrg")), "VIDEO": program_path(video)}
         for args, stream, code, said in rows:
             with self.subTest(args=args):
-                terminal = Terminal(raw_output=True)
-                streams = {"stdin": subprocess.DEVNULL, "stdout": subprocess.DEVNULL, stream: terminal.slave}
-                child = subprocess.Popen(command([paths.get(a, a) for a in args]), stderr=subprocess.PIPE,
-                                         **streams)
-                terminal.start()
-                try:
+                with on_terminal(command([paths.get(a, a) for a in args]), (stream,),
+                                 stderr=subprocess.PIPE) as (child, terminal):
                     err = messages(child.communicate(timeout=60)[1])
-                finally:
-                    if child.poll() is None:
-                        child.kill()
-                        child.wait()
                 shown = terminal.bytes_shown()
                 self.assertEqual(code, child.returncode, err)
                 self.assertFalse(os.path.exists(video), "an output was made")
@@ -485,21 +470,19 @@ class StalledMessages(Folder):
             with self.subTest(name):
                 if os.path.exists(video):
                     os.remove(video)
-                terminal = None
-                if paused is None:
-                    read_end, stderr = full_pipe()
-                else:
-                    terminal = Terminal(raw_output=True)
-                    stderr = terminal.slave
-                    if paused == "at once":
-                        os.write(terminal.master, b"\x13")  # Ctrl-S: the terminal takes no more
-                child = subprocess.Popen([program.path, source, video], stdin=subprocess.DEVNULL,
-                                         stdout=subprocess.DEVNULL, stderr=stderr)
-                try:
-                    if terminal is not None:
-                        terminal.start()
-                    else:
+                with contextlib.ExitStack() as running:
+                    args = [program.path, source, video]
+                    terminal = None
+                    if paused is None:
+                        read_end, stderr = full_pipe()
+                        running.callback(os.close, read_end)
+                        child = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                                 stderr=stderr)
+                        running.callback(end_all, child)
                         os.close(stderr)
+                    else:
+                        # Ctrl-S: the terminal takes no more, from the start or once the line is drawn.
+                        child, terminal = running.enter_context(on_terminal(args, paused=paused == "at once"))
                     if paused == "copying":
                         self.assertTrue(wait_until(lambda: b"%" in terminal.shown, 30), "no live line")
                         os.write(terminal.master, b"\x13")
@@ -511,13 +494,6 @@ class StalledMessages(Folder):
                         time.sleep(0.5)  # the live line's next write now waits
                     child.send_signal(number)
                     returned = child.wait(timeout=10)
-                finally:
-                    end_all(child)
-                    if terminal is not None:
-                        os.write(terminal.master, b"\x11")  # Ctrl-Q
-                        terminal.text()
-                    else:
-                        os.close(read_end)
                 self.assertEqual(code, returned)
                 if code == 130:
                     self.assertEqual(0, os.path.getsize(video) % BLOCK)
@@ -546,11 +522,9 @@ class RefusedThread(Folder):
         probe = subprocess.run([program.path, "--version"], preexec_fn=no_threads, env=env, capture_output=True)
         if probe.returncode != 0:
             self.skipTest("the program cannot run as an unprivileged user here: " + probe.stderr.decode())
-        terminal = Terminal(raw_output=True)
-        child = subprocess.Popen([program.path, self.path("image.nrg"), video], preexec_fn=no_threads, env=env,
-                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=terminal.slave)
-        terminal.start()
-        code = child.wait(timeout=60)
+        with on_terminal([program.path, self.path("image.nrg"), video], preexec_fn=no_threads,
+                         env=env) as (child, terminal):
+            code = child.wait(timeout=60)
         shown = terminal.text()
         self.assertEqual(0, code, shown)
         self.assertEqual(PIPED_VIDEO, read_file(video))

@@ -4,6 +4,7 @@ runs, and a terminal to run it on.
 A test script takes PROGRAM for the native build, or --windows PROGRAM EMULATOR
 for the Windows build under Wine, and hands them to main().
 """
+import contextlib
 import fcntl
 import os
 import pty
@@ -185,6 +186,7 @@ class Terminal:
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 250, 0, 0))
         self.shown = bytearray()
         self.reader = threading.Thread(target=self._gather)
+        self.closed = False
 
     def start(self):
         os.close(self.slave)
@@ -202,12 +204,41 @@ class Terminal:
 
     def bytes_shown(self):
         """All that the terminal showed, once the program has gone."""
-        self.reader.join(timeout=30)
-        os.close(self.master)
+        if not self.closed:
+            self.reader.join(timeout=30)
+            os.close(self.master)
+            self.closed = True
         return bytes(self.shown)
 
     def text(self):
         return self.bytes_shown().decode("utf-8")
+
+
+@contextlib.contextmanager
+def on_terminal(args, streams=("stderr",), raw_output=True, paused=False, **popen_kwargs):
+    """Runs `args` with `streams` on a pseudo-terminal of their own, the other
+    standard streams on /dev/null unless `popen_kwargs` names them; `paused`
+    stops the terminal's output (Ctrl-S) before the program starts. Yields the
+    process and the terminal; whatever the test does, the process is ended
+    and reaped and the terminal closed afterwards."""
+    terminal = Terminal(raw_output)
+    if paused:
+        os.write(terminal.master, b"\x13")
+    std = {"stdin": subprocess.DEVNULL, "stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
+    std.update({stream: terminal.slave for stream in streams})
+    std.update(popen_kwargs)
+    try:
+        child = subprocess.Popen(args, **std)
+    except BaseException:
+        os.close(terminal.slave)
+        os.close(terminal.master)
+        raise
+    terminal.start()
+    try:
+        yield child, terminal
+    finally:
+        end_all(child)
+        terminal.bytes_shown()
 
 
 def console_text(shown):
@@ -222,24 +253,18 @@ def interrupted_run(args, ready):
     SIGINT, under Wine by Ctrl+C typed into its console. Returns the exit code
     and the terminal's text."""
     if program.windows:
-        terminal = Terminal(raw_output=False)
-        child = subprocess.Popen(command(args), stdin=terminal.slave, stdout=terminal.slave,
-                                 stderr=terminal.slave, start_new_session=True)
-        interrupt = lambda: os.write(terminal.master, b"\x03")
+        running = on_terminal(command(args), ("stdin", "stdout", "stderr"), raw_output=False,
+                              start_new_session=True)
     else:
-        terminal = Terminal(raw_output=True)
-        child = subprocess.Popen(command(args), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                 stderr=terminal.slave)
-        interrupt = lambda: child.send_signal(signal.SIGINT)
-    terminal.start()
-    try:
+        running = on_terminal(command(args))
+    with running as (child, terminal):
+        if program.windows:
+            interrupt = lambda: os.write(terminal.master, b"\x03")
+        else:
+            interrupt = lambda: child.send_signal(signal.SIGINT)
         wait_until(lambda: child.poll() is not None or ready(bytes(terminal.shown)))
         interrupt()
         child.wait(timeout=60)
-    finally:
-        if child.poll() is None:
-            child.kill()
-            child.wait()
     return child.returncode, console_text(terminal.text())
 
 

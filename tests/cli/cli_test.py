@@ -264,11 +264,8 @@ class Interactive(InFolder):
             self.skipTest("Wine's console redraws the screen its own way")
         with open(self.image, "wb") as out:
             out.write(COPY_IMAGE)
-        terminal = Terminal(raw_output=True)
-        child = subprocess.Popen([program.path, self.image, self.video], stdin=subprocess.DEVNULL,
-                                 stdout=subprocess.DEVNULL, stderr=terminal.slave)
-        terminal.start()
-        self.assertEqual(0, child.wait(timeout=60))
+        with on_terminal([program.path, self.image, self.video]) as (child, terminal):
+            self.assertEqual(0, child.wait(timeout=60))
         drawings = terminal.text().split("\r")
         self.assertEqual("", drawings[0], "each drawing begins at the line's start")
         self.assertGreaterEqual(len(drawings), 3, "a live line before the final one")
