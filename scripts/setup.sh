@@ -13,6 +13,7 @@ packages=(
   ffmpeg dvdauthor genisoimage
   tzdata
   groff-base man-db dpkg-dev lintian
+  python3-fuse fuse3 bindfs
 )
 
 missing=()
