@@ -229,9 +229,11 @@ class FaultsFS(fuse.Fuse):
                 end = bad_from
         if "short_reads" in rule:
             end = min(end, offset + rule["short_reads"])
-        if end < offset + size:
+        data = os.pread(fh.fd, end - offset, offset)
+        # Cut short by a rule, not by the file's own end.
+        if end < offset + size and len(data) == end - offset:
             self._event("short", name, offset, size)
-        return os.pread(fh.fd, end - offset, offset)
+        return data
 
     def _hang(self, name, offset, size, rule):
         reader = self.GetContext()["pid"]   # the reading thread's id

@@ -247,6 +247,8 @@ class ShortReadsTest(MountedTest):
         lengths, read = read_to_end(self.open())
         self.assertEqual(read, DISC)
         self.assertEqual(lengths, [1000] * (SIZE // 1000) + [SIZE % 1000, 0])
+        # The log names the reads that the rule cut, and not those that the file's end did.
+        self.assertEqual([e[1] for e in self.mount.events() if e[0] == "short"], list(range(0, SIZE - 1000, 1000)))
         run, copied = self.dd("disc.nrg", "bs=65536", "count=1")
         self.assertEqual((run.returncode, copied), (0, DISC[:1000]), run.stderr)
         self.assertIn("0+1 records in", run.stderr)
