@@ -40,6 +40,11 @@ a piece of a long read that starts right at fail_from counts as a try.
 Without direct_io the page cache reads whole pages ahead of the program, and
 takes a short answer for the file's end.
 
+A Windows program under Wine (8.0) sees less: Wine repeats a short read of a
+regular file until the buffer is full, so short_reads does not reach it; a
+bad range reaches it as a ReadFile cut short at fail_from and, inside it, as
+ERROR_NOT_READY (21); end_at as a ReadFile of 0 bytes (the end of the file).
+
 DIR gets a line in DIR/events.log for each open and each fault served,
 "KIND OFFSET SIZE NAME" with SIZE what the read asked for (KIND: open, eio,
 short, end, hang, hang-end, hang-killed), and an empty file DIR/hang-NAME

@@ -4,10 +4,13 @@
     if not ok:
         raise unittest.SkipTest(why)
     with faults_mount.FaultsMount(backing, {"disc.nrg": {"fail_from": 8192}}) as m:
-        run_program(m.file("disc.nrg"))
-        m.write_rules({})            # the next open has no faults
-        m.wait_for_event("hang", "disc.nrg")
+        run_program(m.file("disc.nrg"))                # meets the bad range
+        m.write_rules({"disc.nrg": {"hang_at": 0, "hang_seconds": 300}})
+        program = start_program(m.file("disc.nrg"))    # the next open gets these
+        m.wait_for_event("hang", "disc.nrg")           # its read hangs now
 
+FaultsMount also has mountpoint, events() and clear_events(), hang_marker(name),
+log() (what the file system printed), and unmount(), which the with does.
 Any python3 can import this; the file system itself always runs under
 /usr/bin/python3, the one with Debian's python3-fuse.
 """
