@@ -96,10 +96,10 @@ class FaultsMount:
     def write_rules(self, rules):
         """Replaces the rules whole (by a rename, so an open never reads half a file);
         files opened from now on get them."""
-        part = self.rules_path + ".part"
-        with open(part, "w") as f:
+        new = self.rules_path + ".new"
+        with open(new, "w") as f:
             json.dump(rules, f)
-        os.replace(part, self.rules_path)
+        os.replace(new, self.rules_path)
 
     def events(self):
         """The faults served so far, oldest first: (kind, offset, size, name) tuples."""
