@@ -32,12 +32,14 @@ struct Files {
     return ::testing::AssertionSuccess();
 }
 
-// A block, as the window's job reads, or a larger piece, as the command line does.
-ExtractResult Extract(Files& files, std::uint32_t capacity = BLOCK_SIZE)
+// A block, as the window's job reads, or a larger piece, as the command line
+// does; `size` is the image's as its open told it, -1 for a pipe.
+ExtractResult Extract(Files& files, std::int64_t size, std::uint32_t capacity = BLOCK_SIZE)
 {
     static unsigned char buffer[16 * BLOCK_SIZE];
     std::atomic<bool> stop{false};
-    return ExtractVideo(files.image, files.video, buffer, capacity, stop);
+    CopyCounts counts;
+    return ExtractVideo(files.image, files.video, buffer, capacity, {size, 0, false}, &counts, stop);
 }
 
 TEST(CopierFiles, CopiesFromTheMarkerToTheEnd)
@@ -47,7 +49,7 @@ TEST(CopierFiles, CopiesFromTheMarkerToTheEnd)
     {
         Files f;
         ASSERT_TRUE(Take(f, OpenForReading("copier_real.nrg"), CreateForWriting("copier_real.vob")));
-        EXPECT_EQ(VideoCopied, Extract(f));
+        EXPECT_EQ(VideoCopied, Extract(f, static_cast<std::int64_t>(image.size())));
     }
     EXPECT_TRUE(TailFrom(image, 2 * 2048) == ReadWholeFile("copier_real.vob"));
     std::remove("copier_real.nrg");
@@ -79,7 +81,7 @@ TEST(CopierFiles, PipedImageInPiecesSmallerThanABlock)
                 }
                 CloseBlockFile(writeEnd);
             });
-            EXPECT_EQ(VideoCopied, Extract(f, capacity));
+            EXPECT_EQ(VideoCopied, Extract(f, -1, capacity));
             writer.join();
         }
         EXPECT_TRUE(TailFrom(image, 5 * 2048) == ReadWholeFile("copier_piped.vob"));
@@ -92,7 +94,7 @@ TEST(CopierFiles, FullDeviceIsAWriteFailure)
     WriteWholeFile("copier_full.nrg", BuildImage("M...."));
     Files f;
     ASSERT_TRUE(Take(f, OpenForReading("copier_full.nrg"), CreateForWriting(FullDevicePath()))) << FullDevicePath();
-    EXPECT_EQ(WriteFailed, Extract(f));
+    EXPECT_EQ(WriteFailed, Extract(f, 5 * BLOCK_SIZE));
 }
 
 TEST(CopierFiles, FailingReadIsAReadFailure)
@@ -101,7 +103,7 @@ TEST(CopierFiles, FailingReadIsAReadFailure)
     Files f;
     ASSERT_TRUE(Take(f, OpenWithoutReadAccess("copier_unreadable.nrg"),
                      CreateForWriting("copier_unreadable.vob")));
-    EXPECT_EQ(ReadFailed, Extract(f));
+    EXPECT_EQ(ReadFailed, Extract(f, 5 * BLOCK_SIZE));
 }
 
 TEST(CopierFiles, SparseImageOverFourGiB)
@@ -121,7 +123,7 @@ TEST(CopierFiles, SparseImageOverFourGiB)
     {
         Files f;
         ASSERT_TRUE(Take(f, OpenForReading("copier_sparse.nrg"), CreateForWriting("copier_sparse.vob")));
-        EXPECT_EQ(VideoCopied, Extract(f, 16 * BLOCK_SIZE));
+        EXPECT_EQ(VideoCopied, Extract(f, static_cast<std::int64_t>(size), 16 * BLOCK_SIZE));
     }
     EXPECT_TRUE(expected == ReadWholeFile("copier_sparse.vob"));
     std::remove("copier_sparse.nrg");

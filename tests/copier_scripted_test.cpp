@@ -18,10 +18,26 @@ const char* ResultName(ExtractResult r)
     case VideoCopied: return "VideoCopied";
     case NoVideoFound: return "NoVideoFound";
     case ReadFailed: return "ReadFailed";
+    case ImageEndedEarly: return "ImageEndedEarly";
     case WriteFailed: return "WriteFailed";
     case Stopped: return "Stopped";
     }
     return "?";
+}
+
+// The image as a file whose size, when it was opened, was the script's
+// image as it stands now; or with `sized` false as a pipe, which tells none.
+CopyRules RulesOf(const BlockScript& script, bool sized = true, bool skipBad = false)
+{
+    return {sized ? static_cast<std::int64_t>(script.image.size()) : -1, 0, skipBad};
+}
+
+// The copier over the active script.
+ExtractResult Extract(BlockScript& script, unsigned char* buffer, std::uint32_t capacity, const CopyRules& rules,
+                      CopyCounts* counts = nullptr)
+{
+    CopyCounts ignored;
+    return ExtractVideo(1, 2, buffer, capacity, rules, counts != nullptr ? counts : &ignored, script.stopRequested);
 }
 
 struct CopierCase {
@@ -107,7 +123,7 @@ TEST_P(CopierTable, ResultAndOutput)
     ScriptInUse inUse(script);
     unsigned char block[BLOCK_SIZE];
 
-    ExtractResult result = ExtractVideo(1, 2, block, BLOCK_SIZE, script.stopRequested);
+    ExtractResult result = Extract(script, block, BLOCK_SIZE, RulesOf(script));
 
     EXPECT_STREQ(ResultName(c.expected), ResultName(result));
     std::vector<unsigned char> expected = ExpectedOutput(c, script);
@@ -128,7 +144,7 @@ TEST(Copier, StopRaisedBeforehandTouchesNothing)
     script.stopRequested = true;
     ScriptInUse inUse(script);
     unsigned char block[BLOCK_SIZE];
-    EXPECT_EQ(Stopped, ExtractVideo(1, 2, block, BLOCK_SIZE, script.stopRequested));
+    EXPECT_EQ(Stopped, Extract(script, block, BLOCK_SIZE, RulesOf(script)));
     EXPECT_EQ(0, script.reads);
     EXPECT_EQ(0, script.writes);
 }
@@ -139,9 +155,11 @@ TEST(Copier, TheSearchAloneReadsUpToTheMarkerAndWritesNothing)
     script.image = BuildImage("..M..", 10);
     ScriptInUse inUse(script);
     unsigned char block[BLOCK_SIZE];
-    VideoStart start = {7, 7};
+    VideoStart start = {7, 7, PieceFull, 0};
     ExtractResult ended = VideoCopied;
-    ASSERT_TRUE(FindVideo(1, block, BLOCK_SIZE, &start, script.stopRequested, &ended));
+    CopyRules rules = RulesOf(script);
+    CopyCounts counts;
+    ASSERT_TRUE(FindVideo(1, block, BLOCK_SIZE, rules, &counts, &start, script.stopRequested, &ended));
     EXPECT_EQ(3, script.reads);
     EXPECT_EQ(0, script.writes);
     EXPECT_EQ(0u, start.at);
@@ -149,7 +167,7 @@ TEST(Copier, TheSearchAloneReadsUpToTheMarkerAndWritesNothing)
     EXPECT_TRUE(std::equal(block, block + BLOCK_SIZE, script.image.begin() + 2 * BLOCK_SIZE));
 
     // The copy goes on from there, the marker block first.
-    EXPECT_EQ(VideoCopied, CopyVideo(1, 2, block, BLOCK_SIZE, start, script.stopRequested));
+    EXPECT_EQ(VideoCopied, CopyVideo(1, 2, block, BLOCK_SIZE, rules, &counts, start, script.stopRequested));
     EXPECT_TRUE(TailFrom(script.image, 2 * BLOCK_SIZE) == script.output);
 }
 
@@ -160,7 +178,7 @@ TEST(Copier, EveryCallMovesOneBlock)
     script.image = BuildImage("..M.....", 700);
     ScriptInUse inUse(script);
     unsigned char block[BLOCK_SIZE];
-    ASSERT_EQ(VideoCopied, ExtractVideo(1, 2, block, BLOCK_SIZE, script.stopRequested));
+    ASSERT_EQ(VideoCopied, Extract(script, block, BLOCK_SIZE, RulesOf(script)));
     EXPECT_EQ(9, script.reads);   // 8 whole blocks and the 700-byte tail
     EXPECT_EQ(7, script.writes);  // the marker block, 5 more, the tail
 }
@@ -168,20 +186,23 @@ TEST(Copier, EveryCallMovesOneBlock)
 TEST(Copier, LargePiecesCopyWhatBlocksCopy)
 {
     // Every shape of image in the table that no fault or stop cuts short,
-    // in pieces of 2, 3 and 8 blocks: the marker block may lie anywhere in
+    // in pieces of 2, 3 and 8 blocks, as a file and as a pipe: the marker block may lie anywhere in
     // a piece, the image may end in any piece, and the output must be the
     // same bytes as block by block.
     for (const CopierCase& c : kCases) {
         if (FaultOrStop(c)) continue;
         for (std::uint32_t blocks : {2u, 3u, 8u}) {
-            SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(blocks) + " blocks");
-            BlockScript script;
-            SetUpScript(c, &script);
-            ScriptInUse inUse(script);
-            std::vector<unsigned char> piece(blocks * BLOCK_SIZE);
-            EXPECT_STREQ(ResultName(c.expected),
-                         ResultName(ExtractVideo(1, 2, piece.data(), blocks * BLOCK_SIZE, script.stopRequested)));
-            EXPECT_TRUE(ExpectedOutput(c, script) == script.output) << "output differs from the image's bytes";
+            for (bool sized : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(blocks) + " blocks" +
+                             (sized ? "" : ", no size told"));
+                BlockScript script;
+                SetUpScript(c, &script);
+                ScriptInUse inUse(script);
+                std::vector<unsigned char> piece(blocks * BLOCK_SIZE);
+                EXPECT_STREQ(ResultName(c.expected),
+                             ResultName(Extract(script, piece.data(), blocks * BLOCK_SIZE, RulesOf(script, sized))));
+                EXPECT_TRUE(ExpectedOutput(c, script) == script.output) << "output differs from the image's bytes";
+            }
         }
     }
 }
@@ -195,11 +216,164 @@ TEST(Copier, AStopBetweenPiecesLeavesWholeBlocks)
     script.stopAfterWrite = 2;
     ScriptInUse inUse(script);
     unsigned char piece[3 * BLOCK_SIZE];
-    EXPECT_EQ(Stopped, ExtractVideo(1, 2, piece, sizeof piece, script.stopRequested));
+    EXPECT_EQ(Stopped, Extract(script, piece, sizeof piece, RulesOf(script)));
     EXPECT_EQ(2, script.writes);
     EXPECT_EQ(5 * BLOCK_SIZE, script.output.size());  // 2 blocks of the first piece, 3 of the second
     std::vector<unsigned char> expected = TailFrom(script.image, BLOCK_SIZE);
     expected.resize(5 * BLOCK_SIZE);
+    EXPECT_TRUE(expected == script.output);
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged disc: an image of 1,204 blocks and a 1000-byte tail, its video
+// from block 3, read in blocks as the window reads, in pieces of 8 blocks
+// and in 1 MiB pieces as the command line reads; every capacity must leave
+// the same bytes.
+const std::string DAMAGED_LAYOUT = "..." + std::string("M") + std::string(1200, '.');
+const std::size_t DAMAGED_TAIL = 1000;
+const std::uint64_t MARKER_AT = 3 * BLOCK_SIZE;
+const std::uint64_t MIB = 1 << 20;
+const std::uint32_t CAPACITIES[] = {BLOCK_SIZE, 8 * BLOCK_SIZE, 1 << 20};
+
+struct DamageCase {
+    const char* name;
+    std::uint64_t failFrom, failTo;  // the scratch, as BlockScript has it
+    int recoverAfter;
+    std::uint64_t shortOnceAt, endAt;
+    int shrinkAfterRead;
+    std::uint64_t shrinkTo;
+    bool skipBad;
+    ExtractResult expected;
+    std::uint64_t outputTo;   // the output is the image from the marker up to here (NOWHERE: its end)...
+    std::uint64_t zerosFrom;  // ...with zeros in [zerosFrom, zerosTo)
+    std::uint64_t zerosTo;
+    std::uint64_t unreadable;  // blocks taken as zeros
+};
+
+const std::uint64_t END = NOWHERE;
+const std::uint64_t IMAGE_SIZE = (DAMAGED_LAYOUT.size()) * BLOCK_SIZE + DAMAGED_TAIL;
+
+const DamageCase kDamage[] = {
+    // A drive that delivers what it can, then fails: the whole blocks before
+    // the failure are kept, wherever it falls in a piece.
+    {"fails in the first piece, mid-block", 300001, END, 0, END, END, 0, 0, false, ReadFailed,
+     300001 / BLOCK_SIZE * BLOCK_SIZE, 0, 0, 0},
+    {"fails mid-piece", 3 * MIB / 2 + 1000, END, 0, END, END, 0, 0, false, ReadFailed,
+     (3 * MIB / 2 + 1000) / BLOCK_SIZE * BLOCK_SIZE, 0, 0, 0},
+    {"fails at a piece's edge", 2 * MIB, END, 0, END, END, 0, 0, false, ReadFailed, 2 * MIB, 0, 0, 0},
+    {"fails one byte before a piece's edge", 2 * MIB - 1, END, 0, END, END, 0, 0, false, ReadFailed,
+     2 * MIB - BLOCK_SIZE, 0, 0, 0},
+    {"fails before the marker", 5000, END, 0, END, END, 0, 0, false, ReadFailed, 0, 0, 0, 0},
+    // Reads that end short of the size: once is no end, for good an early end.
+    {"a short read once", END, END, 0, MIB + 4096, END, 0, 0, false, VideoCopied, END, 0, 0, 0},
+    {"a read of nothing once", END, END, 0, MIB, END, 0, 0, false, VideoCopied, END, 0, 0, 0},
+    {"reads end early", END, END, 0, END, 2 * MIB + 100, 0, 0, false, ImageEndedEarly, 2 * MIB, 0, 0, 0},
+    {"the image cut shorter while it is read", END, END, 0, END, END, 1, MIB + 5000, false, ImageEndedEarly,
+     (MIB + 5000) / BLOCK_SIZE * BLOCK_SIZE, 0, 0, 0},
+    // --skip-bad: unreadable blocks become zeros and the reads go on.
+    {"ten unreadable blocks", 20 * BLOCK_SIZE, 30 * BLOCK_SIZE, 0, END, END, 0, 0, true, VideoCopied, END,
+     20 * BLOCK_SIZE, 30 * BLOCK_SIZE, 10},
+    {"a scratch across a piece's edge", MIB - 1000, MIB + 3000, 0, END, END, 0, 0, true, VideoCopied, END,
+     MIB - BLOCK_SIZE, MIB + 2 * BLOCK_SIZE, 3},
+    {"unreadable blocks before the marker", BLOCK_SIZE, 3 * BLOCK_SIZE, 0, END, END, 0, 0, true, VideoCopied, END,
+     0, 0, 2},
+    {"a block that reads on the second try", 40 * BLOCK_SIZE, 41 * BLOCK_SIZE, 1, END, END, 0, 0, true,
+     VideoCopied, END, 0, 0, 0},
+    {"unreadable to the end, tail included", IMAGE_SIZE - DAMAGED_TAIL - BLOCK_SIZE, END, 0, END, END, 0, 0, true,
+     VideoCopied, END, IMAGE_SIZE - DAMAGED_TAIL - BLOCK_SIZE, IMAGE_SIZE, 2},
+    {"an early end is no scratch", END, END, 0, END, 2 * MIB + 100, 0, 0, true, ImageEndedEarly, 2 * MIB, 0, 0, 0},
+};
+
+class CopierDamage : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(CopierDamage, EveryCapacityLeavesTheBlocksThatCouldBeRead)
+{
+    const DamageCase& c = GetParam();
+    const std::vector<unsigned char> image = BuildImage(DAMAGED_LAYOUT, DAMAGED_TAIL);
+    ASSERT_EQ(IMAGE_SIZE, image.size());
+    std::vector<unsigned char> expected = TailFrom(image, MARKER_AT);
+    if (c.outputTo != END) expected.resize(c.outputTo > MARKER_AT ? c.outputTo - MARKER_AT : 0);
+    if (c.zerosTo > MARKER_AT) {
+        std::fill(expected.begin() + static_cast<std::ptrdiff_t>(c.zerosFrom - MARKER_AT),
+                  expected.begin() + static_cast<std::ptrdiff_t>(c.zerosTo - MARKER_AT), 0);
+    }
+    for (std::uint32_t capacity : CAPACITIES) {
+        SCOPED_TRACE("capacity " + std::to_string(capacity));
+        BlockScript script;
+        script.image = image;
+        script.failFrom = c.failFrom;
+        script.failTo = c.failTo;
+        script.recoverAfter = c.recoverAfter;
+        script.shortOnceAt = c.shortOnceAt;
+        script.endAt = c.endAt;
+        script.shrinkAfterRead = c.shrinkAfterRead;
+        script.shrinkTo = c.shrinkTo;
+        ScriptInUse inUse(script);
+        std::vector<unsigned char> buffer(capacity);
+        CopyCounts counts;
+        EXPECT_STREQ(ResultName(c.expected),
+                     ResultName(Extract(script, buffer.data(), capacity, RulesOf(script, true, c.skipBad), &counts)));
+        EXPECT_EQ(expected.size(), script.output.size());
+        EXPECT_TRUE(expected == script.output) << "output differs from the blocks that could be read";
+        EXPECT_EQ(c.unreadable, counts.unreadableBlocks.load());
+        for (std::uint64_t i = 0; i < c.unreadable && i < FIRST_UNREADABLE_KEPT; ++i) {
+            EXPECT_EQ(c.failFrom / BLOCK_SIZE * BLOCK_SIZE + i * BLOCK_SIZE, counts.firstUnreadable[i]);
+        }
+        if (!c.skipBad) EXPECT_EQ(0, script.seeks);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CopierDamage, ::testing::ValuesIn(kDamage),
+                         [](const ::testing::TestParamInfo<DamageCase>& info) {
+                             return TestNameOf(info.param.name);
+                         });
+
+TEST(CopierDamage, NoSizeToldEndsWhereTheReadsEnd)
+{
+    // A pipe, or a device that tells no size, ends where its reads end, as
+    // before: the same early end is then the image's end.
+    BlockScript script;
+    script.image = BuildImage(DAMAGED_LAYOUT, DAMAGED_TAIL);
+    script.endAt = 2 * MIB + 100;
+    ScriptInUse inUse(script);
+    std::vector<unsigned char> piece(MIB);
+    EXPECT_EQ(VideoCopied, Extract(script, piece.data(), MIB, RulesOf(script, false)));
+    std::vector<unsigned char> expected = TailFrom(script.image, MARKER_AT);
+    expected.resize(2 * MIB + 100 - MARKER_AT);
+    EXPECT_TRUE(expected == script.output);
+}
+
+TEST(CopierDamage, AnImageThatGrowsIsCopiedAsFarAsItHadGrown)
+{
+    // The size told at the open is passed; the reads go on into what came since.
+    BlockScript script;
+    script.image = BuildImage(".M..");
+    CopyRules rules = RulesOf(script);
+    script.growth = BuildImage("....", 77);
+    script.growAfterRead = 1;
+    ScriptInUse inUse(script);
+    unsigned char block[BLOCK_SIZE];
+    EXPECT_EQ(VideoCopied, Extract(script, block, BLOCK_SIZE, rules));
+    EXPECT_TRUE(TailFrom(script.image, BLOCK_SIZE) == script.output);
+    EXPECT_EQ(script.image.size() - BLOCK_SIZE, script.output.size());
+}
+
+TEST(CopierDamage, AStopCuttingAPieceShortKeepsItsWholeBlocks)
+{
+    // A slow pipe fills a 1 MiB piece: the stop comes with half a piece and
+    // a bit in, and those whole blocks are written before the stop is told.
+    BlockScript script;
+    script.image = BuildImage("M" + std::string(1000, '.'));
+    script.shortOnceAt = MIB + MIB / 2 + 100;  // where the pipe's writer was when the stop came
+    script.stopAfterRead = 2;
+    ScriptInUse inUse(script);
+    std::vector<unsigned char> piece(MIB);
+    EXPECT_EQ(Stopped, Extract(script, piece.data(), MIB, RulesOf(script, false)));
+    std::vector<unsigned char> expected = script.image;
+    expected.resize(MIB + MIB / 2);
     EXPECT_TRUE(expected == script.output);
 }
 

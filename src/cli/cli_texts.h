@@ -34,6 +34,14 @@ extern const char TEXT_EMPTY_OUTPUT_NOT_REMOVED[];
 extern const char TEXT_OUTPUT_CHANGED_MEANWHILE[];
 extern const char TEXT_OUTPUT_UNCHANGED[];
 extern const char TEXT_BYTES_WRITTEN[];
+extern const char TEXT_IMAGE_ENDED_EARLY[];  // the reason of a read failure
+extern const char TEXT_IMAGE_SHRANK[];
+extern const char TEXT_SKIP_BAD_NEEDS_FILE[];
+extern const char TEXT_UNREADABLE_BLOCKS[];
+extern const char TEXT_ZEROS_IN_THEIR_PLACE[];
+extern const char TEXT_UNREADABLE_AT[];
+extern const char TEXT_FIRST_UNREADABLE_AT[];
+extern const char TEXT_UNREADABLE_SHORT[];  // in the progress line
 extern const char TEXT_STOPPED[];
 extern const char TEXT_STOPPED_BEFORE_VIDEO[];
 extern const char TEXT_STOPPED_BEFORE_WRITING[];

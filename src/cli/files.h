@@ -11,7 +11,8 @@
 struct ImageFile {
     BlockFile file;
     FileIdentity identity;
-    std::int64_t size;  // -1 when the image has none to tell (a pipe)
+    std::int64_t size;    // where a file or a disk ends; -1 for anything else (a pipe, a device)
+    std::uint64_t start;  // where the reads begin: 0, or where standard input stands
 };
 
 struct OutputFile {
@@ -65,6 +66,10 @@ inline std::int64_t BytesWritten(const OutputFile& output)
     std::int64_t at = output.positionTellsWritten ? CurrentOffset(output.file) : -1;
     return at >= 0 ? at - output.start : -1;
 }
+
+// The size of the image's file or disk now, which may have changed since
+// it was opened; -1 when it cannot be told. Not while the copier reads.
+std::int64_t SizeNow(const ImageFile& image);
 
 // False when closing reports an error (a delayed write failure).
 bool CloseFile(BlockFile file);

@@ -143,8 +143,9 @@ bool OpenImage(const char* path, ImageFile* image)
         return false;
     }
     // A block device (a disc in its drive) has a size only through seeking;
-    // standard input is read on from where it stands.
-    off_t at = lseek(fd, 0, SEEK_CUR);
+    // standard input is read on from where it stands. Only a file or a disk
+    // tells a size that means anything: a device's seek says 0.
+    off_t at = IsFileOrDisk(st) ? lseek(fd, 0, SEEK_CUR) : -1;
     off_t end = at >= 0 ? lseek(fd, 0, SEEK_END) : -1;
     if ((end >= 0 && lseek(fd, at, SEEK_SET) != at) || !StoppableIfItWaits(fd, st)) {
         CloseKeepingError(fd);
@@ -153,7 +154,21 @@ bool OpenImage(const char* path, ImageFile* image)
     image->file = fd;
     image->identity = IdentityOf(fd, st);
     image->size = end >= 0 ? static_cast<std::int64_t>(end) : -1;
+    image->start = at >= 0 ? static_cast<std::uint64_t>(at) : 0;
     return true;
+}
+
+std::int64_t SizeNow(const ImageFile& image)
+{
+    int fd = static_cast<int>(image.file);
+    struct stat st;
+    if (fstat(fd, &st) != 0) return -1;
+    if (S_ISREG(st.st_mode)) return static_cast<std::int64_t>(st.st_size);
+    if (!S_ISBLK(st.st_mode)) return -1;
+    off_t at = lseek(fd, 0, SEEK_CUR);
+    off_t end = lseek(fd, 0, SEEK_END);
+    if (at >= 0) lseek(fd, at, SEEK_SET);
+    return end >= 0 ? static_cast<std::int64_t>(end) : -1;
 }
 
 OutputVerdict OpenOutput(const char* path, bool replace, const FileIdentity& image, OutputFile* output)

@@ -112,12 +112,20 @@ bool OpenImage(const char* path, ImageFile* image)
                                       NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (handle == NULL) SetLastError(ERROR_INVALID_HANDLE);
     if (handle == NULL || handle == INVALID_HANDLE_VALUE) return false;
-    LARGE_INTEGER size;
     image->file = reinterpret_cast<BlockFile>(handle);
     image->identity = IdentityOf(handle);
-    image->size = GetFileType(handle) == FILE_TYPE_DISK && GetFileSizeEx(handle, &size)
-                      ? static_cast<std::int64_t>(size.QuadPart) : -1;
+    image->size = SizeNow(*image);
+    std::int64_t at = image->size >= 0 ? CurrentOffset(image->file) : -1;
+    image->start = at >= 0 ? static_cast<std::uint64_t>(at) : 0;
     return true;
+}
+
+std::int64_t SizeNow(const ImageFile& image)
+{
+    HANDLE handle = reinterpret_cast<HANDLE>(image.file);
+    LARGE_INTEGER size;
+    return GetFileType(handle) == FILE_TYPE_DISK && GetFileSizeEx(handle, &size)
+               ? static_cast<std::int64_t>(size.QuadPart) : -1;
 }
 
 OutputVerdict OpenOutput(const char* path, bool replace, const FileIdentity& image, OutputFile* output)

@@ -29,6 +29,7 @@ bool TakeLongSwitch(const std::string& arg, Options* options)
     else if (arg == "--quiet") options->quiet = true;
     else if (arg == "--help") options->help = true;
     else if (arg == "--version") options->version = true;
+    else if (arg == "--skip-bad") options->skipBad = true;
     else return false;
     return true;
 }

@@ -9,6 +9,7 @@ struct Options {
     bool quiet = false;    // -q, --quiet: no progress, no final line
     bool help = false;     // -h, --help
     bool version = false;  // -V, --version
+    bool skipBad = false;  // --skip-bad: blocks that cannot be read are written as zeros
     std::string imagePath;
     std::string videoPath;
 };

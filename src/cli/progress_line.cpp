@@ -28,21 +28,6 @@ std::string CutToCharacters(const std::string& text, std::size_t count)
     return text;
 }
 
-// "512 Б", "1,5 ГиБ": binary units, one decimal, cut rather than rounded.
-std::string FormatSize(std::uint64_t bytes)
-{
-    if (bytes < 1024) return FormatCount(bytes) + " " + TEXT_UNITS[0];
-    int unit = 1;
-    std::uint64_t unitBytes = 1024;
-    while (unit < 4 && bytes / unitBytes >= 1024) {
-        ++unit;
-        unitBytes *= 1024;
-    }
-    std::uint64_t whole = bytes / unitBytes;
-    std::uint64_t tenth = (bytes % unitBytes) * 10 / unitBytes;
-    return FormatCount(whole) + "," + FormatCount(tenth) + " " + TEXT_UNITS[unit];
-}
-
 std::string TwoDigits(std::uint64_t n)
 {
     return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
@@ -91,6 +76,10 @@ std::vector<std::string> Fields(const ProgressFigures& figures)
             fields.push_back(std::string(TEXT_COPIED) + " " + FormatSize(static_cast<std::uint64_t>(figures.copied)));
         }
     }
+    if (figures.unreadableBlocks > 0) {
+        fields.push_back(std::string(TEXT_UNREADABLE_SHORT) + " " +
+                         FormatCount(static_cast<std::uint64_t>(figures.unreadableBlocks)));
+    }
     if (figures.bytesPerSecond >= 0) {
         fields.push_back(FormatSize(static_cast<std::uint64_t>(figures.bytesPerSecond)) + TEXT_PER_SECOND);
     }
@@ -102,6 +91,20 @@ std::vector<std::string> Fields(const ProgressFigures& figures)
 }
 
 }  // namespace
+
+std::string FormatSize(std::uint64_t bytes)
+{
+    if (bytes < 1024) return FormatCount(bytes) + " " + TEXT_UNITS[0];
+    int unit = 1;
+    std::uint64_t unitBytes = 1024;
+    while (unit < 4 && bytes / unitBytes >= 1024) {
+        ++unit;
+        unitBytes *= 1024;
+    }
+    std::uint64_t whole = bytes / unitBytes;
+    std::uint64_t tenth = (bytes % unitBytes) * 10 / unitBytes;
+    return FormatCount(whole) + "," + FormatCount(tenth) + " " + TEXT_UNITS[unit];
+}
 
 std::string FormatCount(std::uint64_t count)
 {

@@ -13,6 +13,7 @@ struct ProgressFigures {
     std::int64_t bytesPerSecond;  // -1: not measured yet
     std::int64_t seconds;         // time left, or the time taken when `final`; -1: unknown
     bool final;
+    std::int64_t unreadableBlocks = 0;  // taken as zeros (--skip-bad); shown when there are any
 };
 
 // "  37% | скопировано 1,5 ГиБ | 210,4 МиБ/с | осталось 0:00:19" while it
@@ -25,6 +26,9 @@ std::string FormatProgressLine(const ProgressFigures& figures, std::size_t width
 
 // Decimal digits of a count.
 std::string FormatCount(std::uint64_t count);
+
+// "512 Б", "1,5 ГиБ": binary units, one decimal, cut rather than rounded.
+std::string FormatSize(std::uint64_t bytes);
 
 // How many characters a text of the build's character set shows on a terminal.
 std::size_t CharacterCount(const std::string& text);

@@ -31,6 +31,7 @@ const int SPEED_SAMPLES = 9;  // two seconds of samples at four a second
 
 struct ProgressMeter {
     const std::atomic<bool>* stopRequested;
+    const CopyCounts* counts;
     BlockFile image;
     std::int64_t imageSize;
     OutputFile video;
@@ -65,6 +66,7 @@ ProgressFigures Measure(bool final)
     figures.imageSize = meter.imageSize;
     figures.copied = figures.searching ? 0 : BytesWritten(meter.video);
     figures.imageDone = DoneSoFar();
+    figures.unreadableBlocks = static_cast<std::int64_t>(meter.counts->unreadableBlocks.load());
     figures.bytesPerSecond = -1;
     figures.seconds = -1;
     figures.final = final;
@@ -127,9 +129,11 @@ void Tick()
 
 }  // namespace
 
-void StartProgress(const ImageFile& image, const OutputFile& video, const std::atomic<bool>& stopRequested)
+void StartProgress(const ImageFile& image, const OutputFile& video, const std::atomic<bool>& stopRequested,
+                   const CopyCounts& counts)
 {
     meter.stopRequested = &stopRequested;
+    meter.counts = &counts;
     meter.image = image.file;
     meter.imageSize = image.size;
     meter.video = video;

@@ -5,12 +5,15 @@
 
 #include <atomic>
 
+#include "block_copier.h"
 #include "files.h"
 
 // Starts the live line when standard error is a terminal. Where no thread
 // can be had for it, the run goes on without it, and ends with one line.
-// Once `stopRequested` is set the live line draws nothing more.
-void StartProgress(const ImageFile& image, const OutputFile& video, const std::atomic<bool>& stopRequested);
+// Once `stopRequested` is set the live line draws nothing more. `counts`
+// tells the blocks that could not be read.
+void StartProgress(const ImageFile& image, const OutputFile& video, const std::atomic<bool>& stopRequested,
+                   const CopyCounts& counts);
 
 // From the copier's thread, once the marker block is in hand: the line
 // turns from the search to the copy.

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "image_reader.h"
+
 namespace {
 
 bool IsMarkerBlock(const unsigned char* block, std::uint32_t delivered)
@@ -11,72 +13,78 @@ bool IsMarkerBlock(const unsigned char* block, std::uint32_t delivered)
            std::memcmp(block, PACK_START_CODE, sizeof PACK_START_CODE) == 0;
 }
 
-bool StopSeen(const std::atomic<bool>& stopRequested)
+// What a piece that ended otherwise than full leaves of the run.
+ExtractResult EndOfRun(PieceEnd end, ExtractResult atImageEnd)
 {
-    return stopRequested.load(std::memory_order_relaxed);
+    switch (end) {
+    case PieceReadFailed: return ReadFailed;
+    case PieceEndedEarly: return ImageEndedEarly;
+    case PieceStopped: return Stopped;
+    case PieceAtImageEnd:
+    case PieceFull: break;
+    }
+    return atImageEnd;
 }
 
 }  // namespace
 
-bool FindVideo(BlockFile imageFile, unsigned char* buffer, std::uint32_t capacity, VideoStart* start,
-               const std::atomic<bool>& stopRequested, ExtractResult* ended)
+bool FindVideo(BlockFile imageFile, unsigned char* buffer, std::uint32_t capacity, const CopyRules& rules,
+               CopyCounts* counts, VideoStart* start, const std::atomic<bool>& stopRequested, ExtractResult* ended)
 {
-    // Only the first four bytes of each block are looked at.
+    ImageReader reader = {imageFile, &rules, counts, &stopRequested, 0};
     for (;;) {
-        if (StopSeen(stopRequested)) {
+        Piece piece = ReadPiece(&reader, buffer, capacity);
+        // A stop during the search writes nothing, wherever the video begins.
+        if (piece.end == PieceStopped) {
             *ended = Stopped;
             return false;
         }
-        std::uint32_t delivered = 0;
-        if (!ReadBytes(imageFile, buffer, capacity, &delivered)) {
-            *ended = StopSeen(stopRequested) ? Stopped : ReadFailed;
-            return false;
-        }
-        // A read fills the buffer unless the image ends, so every piece
-        // begins on a block boundary of the image.
-        for (std::uint32_t at = 0; at < delivered; at += BLOCK_SIZE) {
-            if (IsMarkerBlock(buffer + at, delivered - at)) {
-                *start = {at, delivered};
+        // Only the first four bytes of each block are looked at. A read fills
+        // the piece unless the image ends, so every piece begins on a block
+        // boundary of the image.
+        for (std::uint32_t at = 0; at < piece.delivered; at += BLOCK_SIZE) {
+            if (IsMarkerBlock(buffer + at, piece.delivered - at)) {
+                *start = {at, piece.delivered, piece.end, reader.position};
                 return true;
             }
         }
-        // A piece that came up short is the image's end, as in the copy: a
-        // read after it would be out of step with the blocks of a file that
-        // grows meanwhile. An end that comes with the stop may be the stop's
-        // doing: a pipe's writer ended by the same Ctrl-C.
-        if (delivered < capacity) {
-            *ended = StopSeen(stopRequested) ? Stopped : NoVideoFound;
+        // A piece that came up short at the image's end ends the search, as
+        // it ends the copy: a read after it would be out of step with the
+        // blocks of a file that grows meanwhile.
+        if (piece.end != PieceFull) {
+            *ended = EndOfRun(piece.end, NoVideoFound);
             return false;
         }
     }
 }
 
 ExtractResult CopyVideo(BlockFile imageFile, BlockFile videoFile, unsigned char* buffer, std::uint32_t capacity,
-                        VideoStart start, const std::atomic<bool>& stopRequested)
+                        const CopyRules& rules, CopyCounts* counts, VideoStart start,
+                        const std::atomic<bool>& stopRequested)
 {
     // The marker block is the output's first block, and a short read (the
     // image's tail, possibly empty) is written as it is and ends the copy.
+    ImageReader reader = {imageFile, &rules, counts, &stopRequested, start.position};
     std::uint32_t from = start.at;
-    std::uint32_t delivered = start.delivered;
+    Piece piece = {start.delivered, start.end};
     for (;;) {
-        if (StopSeen(stopRequested)) return Stopped;
-        if (delivered > from && !WriteBytes(videoFile, buffer + from, delivered - from)) {
-            return StopSeen(stopRequested) ? Stopped : WriteFailed;
+        // A piece that the stop cut short keeps its whole blocks; a full one
+        // whose write the stop comes before is not written.
+        if (piece.end != PieceStopped && StopSeen(reader)) return Stopped;
+        if (piece.delivered > from && !WriteBytes(videoFile, buffer + from, piece.delivered - from)) {
+            return StopSeen(reader) ? Stopped : WriteFailed;
         }
-        if (delivered < capacity) return VideoCopied;
-        if (StopSeen(stopRequested)) return Stopped;
-        if (!ReadBytes(imageFile, buffer, capacity, &delivered)) {
-            return StopSeen(stopRequested) ? Stopped : ReadFailed;
-        }
+        if (piece.end != PieceFull) return EndOfRun(piece.end, VideoCopied);
+        piece = ReadPiece(&reader, buffer, capacity);
         from = 0;
     }
 }
 
 ExtractResult ExtractVideo(BlockFile imageFile, BlockFile videoFile, unsigned char* buffer, std::uint32_t capacity,
-                           const std::atomic<bool>& stopRequested)
+                           const CopyRules& rules, CopyCounts* counts, const std::atomic<bool>& stopRequested)
 {
-    VideoStart start = {0, 0};
+    VideoStart start = {};
     ExtractResult ended = NoVideoFound;
-    if (!FindVideo(imageFile, buffer, capacity, &start, stopRequested, &ended)) return ended;
-    return CopyVideo(imageFile, videoFile, buffer, capacity, start, stopRequested);
+    if (!FindVideo(imageFile, buffer, capacity, rules, counts, &start, stopRequested, &ended)) return ended;
+    return CopyVideo(imageFile, videoFile, buffer, capacity, rules, counts, start, stopRequested);
 }

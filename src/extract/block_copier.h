@@ -14,39 +14,83 @@ constexpr std::uint32_t BLOCK_SIZE = 2048;
 constexpr unsigned char PACK_START_CODE[4] = {0x00, 0x00, 0x01, 0xBA};
 
 enum ExtractResult {
-    VideoCopied,   // a marker block was found and the image copied to its end
-    NoVideoFound,  // the image ended before any marker block; nothing written
-    ReadFailed,    // a read failed; the output holds the blocks before it
-    WriteFailed,   // a write failed or fell short (a full disk)
-    Stopped,       // the stop request was seen; the output holds whole blocks
+    VideoCopied,      // a marker block was found and the image copied to its end
+    NoVideoFound,     // the image ended before any marker block; nothing written
+    ReadFailed,       // a read failed; the output holds the whole blocks read before it
+    ImageEndedEarly,  // the reads ended short of the image's size, also when tried once more;
+                      // the output holds the whole blocks read before that
+    WriteFailed,      // a write failed or fell short (a full disk)
+    Stopped,          // the stop request was seen; the output holds whole blocks
 };
 
-// Both files are open and at their start. `buffer` holds `capacity` bytes, a
-// whole number of blocks, and is used for every read and write: the window's
-// job passes one block, and so reads and writes one block per call; the
-// command line passes a large piece. Only block starts are tested, counted
-// from the image's first byte, whatever the capacity. `stopRequested` is
-// looked at before every read and every write, and a read or write that
-// fails once it is set (one that the stop cut short) counts as the stop, as
-// does the image's end read once it is set (a pipe's writer ended by the
-// same Ctrl-C). A stopped output holds whole reads of the image.
+// What the caller knows of the image, and how it wants it read.
+struct CopyRules {
+    // The bytes from where the copier starts to the image's end, as the
+    // system told them when the image was opened; -1 where it tells none (a
+    // pipe). A read that ends short of them is no end: it is tried once
+    // more from where it stopped, and if nothing more comes the image ended
+    // early. Reads that go on past them (an image still growing) are copied
+    // up to their first short read, as with no size.
+    std::int64_t imageSize;
+    // The file's position where the copier starts, from which SeekBytes counts.
+    std::uint64_t imageStart;
+    // On a read error, the piece is read again block by block from the
+    // failing place; a block that fails twice is taken as 2048 zero bytes
+    // (and so is no marker), and the reads go on after it. Needs an image
+    // whose size is told, and SeekBytes.
+    bool skipBad;
+};
+
+// The unreadable blocks that skipBad passed over.
+constexpr int FIRST_UNREADABLE_KEPT = 3;
+struct CopyCounts {
+    std::atomic<std::uint64_t> unreadableBlocks{0};  // safe to read on another thread
+    // The places in the image, from where the copier started, of the first few.
+    std::uint64_t firstUnreadable[FIRST_UNREADABLE_KEPT] = {};
+};
+
+// Both files are open, the image where the copier starts and the output at
+// its start. `buffer` holds `capacity` bytes, a whole number of blocks, and
+// is used for every read and write: the window's job passes one block, and
+// so reads and writes one block per call; the command line passes a large
+// piece. Only block starts are tested, counted from where the copier
+// starts, whatever the capacity.
+//
+// `stopRequested` is looked at before every read and every write, and a
+// read or write that fails once it is set (one that the stop cut short)
+// counts as the stop, as does the image's end read once it is set (a pipe's
+// writer ended by the same Ctrl-C). After a read error, an early end or a
+// stop that leaves a piece partly filled, the whole blocks that did arrive
+// are written first; a stop during the search writes nothing.
 ExtractResult ExtractVideo(BlockFile imageFile, BlockFile videoFile, unsigned char* buffer, std::uint32_t capacity,
-                           const std::atomic<bool>& stopRequested);
+                           const CopyRules& rules, CopyCounts* counts, const std::atomic<bool>& stopRequested);
+
+// How the read of a piece ended.
+enum PieceEnd {
+    PieceFull,          // as many bytes as asked
+    PieceAtImageEnd,    // short at or past the image's size, or where no size is told
+    PieceReadFailed,
+    PieceEndedEarly,
+    PieceStopped,
+};
 
 // Where the search left the video's first block: at `at` in the buffer,
-// whose last read delivered `delivered` bytes.
+// whose piece holds `delivered` bytes that count and ended as `end`.
 struct VideoStart {
     std::uint32_t at;
     std::uint32_t delivered;
+    PieceEnd end;
+    std::uint64_t position;  // of the image's next byte to read, from where the copier started
 };
 
 // ExtractVideo in its two halves, for a caller that readies the output only
 // once there is video to write. The search reads pieces until a block in one
 // begins with the pack start code: it returns true with that piece in the
 // buffer and `*start` telling where, or false with `*ended` NoVideoFound,
-// ReadFailed or Stopped. The copy then writes from that block on, and
-// everything after it.
-bool FindVideo(BlockFile imageFile, unsigned char* buffer, std::uint32_t capacity, VideoStart* start,
-               const std::atomic<bool>& stopRequested, ExtractResult* ended);
+// ReadFailed, ImageEndedEarly or Stopped. The copy then writes from that
+// block on, and everything after it.
+bool FindVideo(BlockFile imageFile, unsigned char* buffer, std::uint32_t capacity, const CopyRules& rules,
+               CopyCounts* counts, VideoStart* start, const std::atomic<bool>& stopRequested, ExtractResult* ended);
 ExtractResult CopyVideo(BlockFile imageFile, BlockFile videoFile, unsigned char* buffer, std::uint32_t capacity,
-                        VideoStart start, const std::atomic<bool>& stopRequested);
+                        const CopyRules& rules, CopyCounts* counts, VideoStart start,
+                        const std::atomic<bool>& stopRequested);

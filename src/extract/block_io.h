@@ -24,6 +24,10 @@ bool ReadBytes(BlockFile file, unsigned char* buffer, std::uint32_t capacity,
 // written. The command line's messages go through it too.
 bool WriteBytes(BlockFile file, const unsigned char* bytes, std::uint32_t count);
 
+// Moves the file's position to `offset` from its start. Only a copy that
+// reads past unreadable blocks calls it, on a file or a disk.
+bool SeekBytes(BlockFile file, std::uint64_t offset);
+
 // ---- For the command line only: neither the copier nor the window's job calls these ----
 
 // How long a stopped run waits, at each place where it could otherwise wait

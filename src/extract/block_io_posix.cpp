@@ -118,6 +118,12 @@ bool ReadBytes(BlockFile file, unsigned char* buffer, std::uint32_t capacity,
     return true;
 }
 
+bool SeekBytes(BlockFile file, std::uint64_t offset)
+{
+    off_t at = static_cast<off_t>(offset);
+    return lseek(static_cast<int>(file), at, SEEK_SET) == at;
+}
+
 bool WriteBytes(BlockFile file, const unsigned char* bytes, std::uint32_t count)
 {
     int fd = static_cast<int>(file);

@@ -69,6 +69,13 @@ bool ReadBytes(BlockFile file, unsigned char* buffer, std::uint32_t capacity,
     return true;
 }
 
+bool SeekBytes(BlockFile file, std::uint64_t offset)
+{
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(reinterpret_cast<HANDLE>(file), at, NULL, FILE_BEGIN) != FALSE;
+}
+
 bool WriteBytes(BlockFile file, const unsigned char* bytes, std::uint32_t count)
 {
     HANDLE handle = reinterpret_cast<HANDLE>(file);

@@ -59,9 +59,15 @@ DWORD WINAPI ExtractionWorker(LPVOID)
         return static_cast<DWORD>(-1);
     }
 
-    ExtractResult result =
-        ExtractVideo(reinterpret_cast<BlockFile>(job.imageFile),
-                     reinterpret_cast<BlockFile>(job.videoFile), job.block, BLOCK_SIZE, job.stopRequested);
+    // The image's size as the open finds it: a read that ends short of it
+    // is a failure, not the end of the video.
+    LARGE_INTEGER size;
+    CopyRules rules = {GetFileSizeEx(job.imageFile, &size) ? static_cast<std::int64_t>(size.QuadPart) : -1, 0,
+                       false};
+    CopyCounts counts;
+    ExtractResult result = ExtractVideo(reinterpret_cast<BlockFile>(job.imageFile),
+                                        reinterpret_cast<BlockFile>(job.videoFile), job.block, BLOCK_SIZE, rules,
+                                        &counts, job.stopRequested);
 
     if (result == VideoCopied) PlaySystemSound(COMPLETION_SOUND, NULL, SND_ASYNC);
     SetStartLabel(LABEL_START);
@@ -78,6 +84,7 @@ DWORD WINAPI ExtractionWorker(LPVOID)
         ShowError(MSG_NO_VIDEO_FOUND);
         break;
     case ReadFailed:
+    case ImageEndedEarly:
         ShowError(MSG_READ_FAILED);
         break;
     case WriteFailed:

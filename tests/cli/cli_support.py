@@ -43,6 +43,7 @@ STOPPED = "Копирование остановлено; в файле оста
 STOPPED_BEFORE_VIDEO = "Копирование остановлено: видео ещё не найдено."
 STOPPED_STREAM = "Копирование остановлено."  # what a pipe or a socket took is not known
 SEE_HELP = "kelto-extract --help"
+SKIP_BAD_NEEDS_FILE = "С --skip-bad образ перечитывается с нужного места"
 ENDED_EMPTY_OUTPUT_REMOVED = "Программа завершена повторным Ctrl+C; пустой файл видео удалён."
 # The words for a terminal differ by platform ("терминал", "консоль"); these do not.
 NOT_WRITTEN_TO_TERMINAL = "не выводится"

@@ -91,6 +91,8 @@ CASES = [
     Case("one path", ["IMAGE"], 2, messages=[(FILES_MISSING, None)]),
     Case("three paths", ["IMAGE", "VIDEO", "more"], 2, ABSENT, messages=[(EXTRA_ARGUMENT, "more")]),
     Case("an unknown switch", ["-x", "IMAGE", "VIDEO"], 2, ABSENT, messages=[(UNKNOWN_OPTION, "-x")]),
+    Case("--skip-bad for an image that cannot be read again from a place (a device)",
+         ["--skip-bad", "/dev/zero", "VIDEO"], 2, ABSENT, messages=[(SKIP_BAD_NEEDS_FILE, "/dev/zero")]),
 ]
 
 
@@ -192,7 +194,8 @@ class Outcomes(InFolder):
         text = messages(result.stdout)
         listed = {int(line.split()[0]) for line in text.splitlines() if line.strip()[:1].isdigit()}
         stops = {130} if program.windows else {129, 130, 143}
-        self.assertEqual({case.code for case in CASES} | {0} | stops, listed)
+        # 7 needs blocks that cannot be read: the damaged-disc tests make them.
+        self.assertEqual({case.code for case in CASES} | {0, 7} | stops, listed)
         # Only what can happen where it runs.
         foreign = ["SIG", "loop", "терминал", "./-"] if program.windows else ["Ctrl+Break", "консол", "/?", ".\\-"]
         for word in foreign:

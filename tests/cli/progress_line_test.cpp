@@ -34,6 +34,11 @@ const LineCase kCases[] = {
     // The final line: the time taken.
     {{COPY, 6 * TiB, 6 * TiB, 5 * TiB + 103 * GiB, 150 * MiB + 100 * KiB, 3725, true}, 0,
      "100% | скопировано 5,1 ТиБ | 150,0 МиБ/с | прошло 1:02:05"},
+    // --skip-bad: the blocks taken as zeros, in the search and in the copy.
+    {{SEARCH, 1536 * MiB, 4 * GiB, 0, 210 * MiB, 19, false, 3}, 0,
+     "поиск видео | прочитано 1,5 ГиБ из 4,0 ГиБ | нечитаемых блоков: 3 | 210,0 МиБ/с | осталось 0:00:19"},
+    {{COPY, 5 * GiB, 10 * GiB, 3 * GiB + 512 * MiB, 200 * MiB, 25, false, 10}, 0,
+     " 50% | скопировано 3,5 ГиБ | нечитаемых блоков: 10 | 200,0 МиБ/с | осталось 0:00:25"},
     // An image without a size and an output that is not a file: no percentage, no copy count.
     {{COPY, 7 * GiB, -1, -1, 1536, -1, false}, 0, "1,5 КиБ/с"},
     {{SEARCH, 7 * GiB, -1, 0, 1536, -1, false}, 0, "поиск видео | прочитано 7,0 ГиБ | 1,5 КиБ/с"},

@@ -1,0 +1,157 @@
+// The messages at a run's end: the outcome, what became of the output, the
+// blocks that could not be read, and the exit code.
+#include "outcome.h"
+
+#include <string>
+
+#include "cli_texts.h"
+#include "console.h"
+#include "interrupt.h"
+#include "progress_line.h"
+#include "report.h"
+#include "texts.h"
+
+ExitCode TellOutputRefused(OutputVerdict verdict, int error, const Options& options)
+{
+    const char* videoPath = options.videoPath.c_str();
+    switch (verdict) {
+    case OutputExists:
+        Report(videoPath, TEXT_OUTPUT_EXISTS, 0);
+        break;
+    case OutputIsImage:
+    case OutputMaybeImage:
+        StartMessage(videoPath);
+        PutLiteral(StandardError, verdict == OutputIsImage ? TEXT_OUTPUT_IS_IMAGE : TEXT_OUTPUT_MAYBE_IMAGE);
+        PutLiteral(StandardError, " ");
+        PutQuotedPath(options.imagePath.c_str());
+        if (verdict == OutputMaybeImage) {
+            PutLiteral(StandardError, " ");
+            PutLiteral(StandardError, TEXT_CANNOT_TELL);
+        }
+        PutLiteral(StandardError, "; ");
+        PutLiteral(StandardError, TEXT_NOTHING_CHANGED);
+        EndMessage();
+        break;
+    case OutputIsTerminal:
+        Report(videoPath, TEXT_OUTPUT_IS_TERMINAL, 0);
+        break;
+    case OutputBrokenLink:
+        // No advice to use -f: it would not help.
+        StartMessage(videoPath);
+        PutLiteral(StandardError, TEXT_BROKEN_LINK);
+        PutReason(error);
+        PutLiteral(StandardError, "; ");
+        PutLiteral(StandardError, TEXT_NOTHING_CHANGED);
+        EndMessage();
+        break;
+    default:
+        Report(videoPath, messageTexts[MSG_WRITE_OPEN_FAILED], error);
+        break;
+    }
+    return ExitOutputOpenFailed;
+}
+
+ExitCode TellStoppedAtOpen(const char* path)
+{
+    Report(path, TEXT_STOPPED_BEFORE_VIDEO, 0);
+    return StopExitCode();
+}
+
+namespace {
+
+// What a run that ended early left in the output, when that can be told.
+void ReportKept(const char* videoPath, std::int64_t written)
+{
+    if (written < 0) return;
+    std::string text = std::string(TEXT_BYTES_WRITTEN) + " " + FormatCount(static_cast<std::uint64_t>(written));
+    Report(videoPath, text.c_str(), 0);
+}
+
+// What became of the empty file that this run made; nothing to say when it is gone.
+void ReportCreatedFile(const char* videoPath, CreatedFileFate fate, int error)
+{
+    switch (fate) {
+    case CreatedFileRemoved: Report(videoPath, TEXT_EMPTY_OUTPUT_REMOVED, 0); break;
+    case CreatedFileChanged: Report(videoPath, TEXT_OUTPUT_CHANGED_MEANWHILE, 0); break;
+    case CreatedFileNotRemoved: Report(videoPath, TEXT_EMPTY_OUTPUT_NOT_REMOVED, error); break;
+    case CreatedFileGone: break;
+    }
+}
+
+// The image's reads ended short of its size: it was cut shorter meanwhile,
+// or the drive or share stopped delivering.
+void TellEndedEarly(const char* imagePath, const RunEnd& end)
+{
+    bool shrank = end.imageSizeNow >= 0 && end.imageSizeNow < end.imageSizeAtOpen;
+    StartMessage(imagePath);
+    PutLiteral(StandardError, messageTexts[MSG_READ_FAILED]);
+    PutLiteral(StandardError, " (");
+    PutLiteral(StandardError, shrank ? TEXT_IMAGE_SHRANK : TEXT_IMAGE_ENDED_EARLY);
+    PutLiteral(StandardError, ")");
+    EndMessage();
+}
+
+// How many blocks --skip-bad took as zeros, how much that is, and where the first ones were.
+void TellUnreadable(const char* imagePath, const CopyCounts& counts)
+{
+    std::uint64_t blocks = counts.unreadableBlocks.load();
+    if (blocks == 0) return;
+    std::string text = std::string(TEXT_UNREADABLE_BLOCKS) + " " + FormatCount(blocks) + " (" +
+                       FormatSize(blocks * BLOCK_SIZE) + "); " + TEXT_ZEROS_IN_THEIR_PLACE + " " +
+                       (blocks == 1 ? TEXT_UNREADABLE_AT : TEXT_FIRST_UNREADABLE_AT) + " ";
+    for (std::uint64_t i = 0; i < blocks && i < FIRST_UNREADABLE_KEPT; ++i) {
+        text += (i > 0 ? ", " : "") + FormatCount(counts.firstUnreadable[i]);
+    }
+    if (blocks > FIRST_UNREADABLE_KEPT) text += ", …";
+    Report(imagePath, (text + ".").c_str(), 0);
+}
+
+}  // namespace
+
+ExitCode TellRunEnd(const Options& options, const RunEnd& end)
+{
+    const char* imagePath = options.imagePath.c_str();
+    const char* videoPath = options.videoPath.c_str();
+    ExitCode code = ExitReadFailed;
+    switch (end.result) {
+    case VideoCopied:
+        TellUnreadable(imagePath, *end.counts);
+        return end.counts->unreadableBlocks.load() > 0 ? ExitSomeUnreadable : ExitVideoCopied;
+    case NoVideoFound:
+        Report(imagePath, messageTexts[MSG_NO_VIDEO_FOUND], 0);
+        code = ExitNoVideoFound;
+        break;
+    case ReadFailed:
+        Report(imagePath, messageTexts[MSG_READ_FAILED], end.error);
+        code = ExitReadFailed;
+        break;
+    case ImageEndedEarly:
+        TellEndedEarly(imagePath, end);
+        code = ExitReadFailed;
+        break;
+    case WriteFailed:
+        Report(videoPath, messageTexts[MSG_WRITE_FAILED], end.error);
+        code = ExitWriteFailed;
+        break;
+    case Stopped:
+        // Only a file or a disk tells how much it holds; what a pipe or a
+        // socket took of its last piece is not known.
+        Report(videoPath, !end.copying       ? TEXT_STOPPED_BEFORE_VIDEO
+                          : end.written == 0 ? TEXT_STOPPED_BEFORE_WRITING
+                          : end.written < 0  ? TEXT_STOPPED_STREAM
+                                             : TEXT_STOPPED,
+               0);
+        code = StopExitCode();
+        break;
+    }
+    TellUnreadable(imagePath, *end.counts);
+    if (end.triedRemoval) {
+        ReportCreatedFile(videoPath, end.removal, end.removalError);
+    } else if (!end.copying) {
+        // A file or a disk that was there before; a pipe or a device has nothing to tell.
+        if (end.outputTellsWritten) Report(videoPath, TEXT_OUTPUT_UNCHANGED, 0);
+    } else {
+        ReportKept(videoPath, end.written);
+    }
+    return code;
+}
