@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""kelto-extract on images whose reads fail as a scratched disc's or a dead
+share's do, through a FUSE mirror (tests/faults_fs): every block that can be
+read is kept, an early end is never a success, and --skip-bad reads past the
+scratches.
+
+    cli_damage_test.py PROGRAM                      the native build
+    cli_damage_test.py --windows PROGRAM EMULATOR   the Windows build, under Wine
+"""
+import os
+import subprocess
+import sys
+import unittest
+
+from cli_support import *
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "faults_fs"))
+import faults_mount  # noqa: E402
+
+MIB = 1 << 20
+# 5 MiB and 1000 bytes, the video from block 3.
+DISC = image("..." + "M" + "." * 2556, tail=bytes(range(250)) * 4)
+MARKER_AT = 3 * BLOCK
+ENDED_EARLY = "образ закончился раньше, чем указывает его размер"
+SHRANK = "образ стал короче, пока его читали"
+UNREADABLE = "Не удалось прочитать блоков:"
+
+
+def whole_blocks(offset):
+    return offset - offset % BLOCK
+
+
+def zeroed(data, start, end):
+    """`data`, a copy of DISC from the marker on, with zeros in DISC's [start, end)."""
+    return data[:start - MARKER_AT] + bytes(end - start) + data[end - MARKER_AT:]
+
+
+class Damaged(InFolder):
+    prefix = "cli_damage_"
+
+    @classmethod
+    def setUpClass(cls):
+        ok, why = faults_mount.available()
+        if not ok:
+            raise unittest.SkipTest(why)
+
+    def setUp(self):
+        super().setUp()
+        self.backing = self.path("disc")
+        os.mkdir(self.backing)
+        with open(os.path.join(self.backing, "disc.nrg"), "wb") as out:
+            out.write(DISC)
+        os.mkdir(self.path("mnt"))
+        self.mount = faults_mount.FaultsMount(self.backing, mountpoint=self.path("mnt"))
+        self.mount.mount()
+        self.video = self.path("video.vob")
+
+    def tearDown(self):
+        self.mount.unmount()
+        super().tearDown()
+
+    def extract(self, rules, args=()):
+        self.mount.write_rules({"disc.nrg": rules})
+        if os.path.exists(self.video):
+            os.remove(self.video)
+        result = run(list(args) + [program_path(self.mount.file("disc.nrg")), program_path(self.video)])
+        return result.returncode, messages(result.stderr)
+
+    def test_what_each_damage_leaves(self):
+        video = DISC[MARKER_AT:]
+        # the damage, the options, the exit code, the output's bytes, what is said
+        rows = [
+            ("a scratch, the video cut there", {"fail_from": 3530752}, [], 5,
+             DISC[MARKER_AT:3530752], READ_FAILED),
+            ("a scratch in the first piece", {"fail_from": 512000}, [], 5, DISC[MARKER_AT:512000], READ_FAILED),
+            ("a scratch in the middle of a block", {"fail_from": MIB + 1000}, [], 5,
+             DISC[MARKER_AT:whole_blocks(MIB + 1000)], READ_FAILED),
+            ("reads that end early, quiet", {"end_at": 2 * MIB + 100}, ["-q"], 5,
+             DISC[MARKER_AT:2 * MIB], ENDED_EARLY),
+            ("an early end in the search", {"end_at": 4000}, [], 5, None, ENDED_EARLY),
+            ("--skip-bad: ten unreadable blocks", {"fail_from": 100 * BLOCK, "fail_to": 110 * BLOCK}, ["--skip-bad"],
+             7, zeroed(video, 100 * BLOCK, 110 * BLOCK), f"{UNREADABLE} 10 (20,0 КиБ)"),
+            ("--skip-bad: an unreadable block before the video", {"fail_from": BLOCK, "fail_to": 2 * BLOCK},
+             ["--skip-bad"], 7, video, f"{UNREADABLE} 1 (2,0 КиБ)"),
+            ("--skip-bad: a sector that reads on the second try",
+             {"fail_from": 50 * BLOCK, "fail_to": 51 * BLOCK, "fails_before_success": 1}, ["--skip-bad"], 0, video,
+             None),
+        ]
+        for name, rules, args, code, left, said in rows:
+            with self.subTest(name):
+                returned, err = self.extract(rules, args)
+                self.assertEqual(code, returned, err)
+                if left is None:
+                    self.assertFalse(os.path.exists(self.video), "the empty output is left behind")
+                else:
+                    self.assertEqual(len(left), os.path.getsize(self.video))
+                    self.assertEqual(left, read_file(self.video))
+                if said is not None:
+                    self.assertIn(f"{quoted(program_path(self.mount.file('disc.nrg')))}: ", err)
+                    self.assertIn(said, err)
+                if code == 7:
+                    self.assertIn(f" {rules['fail_from']}", err, "where the first unreadable block was")
+                if code == 5:
+                    self.assertNotIn("100%", err)
+
+    def test_the_same_blocks_as_dd_keeps(self):
+        # dd reads the image from the marker block on, a block at a time, and
+        # stops at the scratch: the two outputs are the same bytes.
+        self.mount.write_rules({"disc.nrg": {"fail_from": 3530752}})
+        dd_out = self.path("dd.vob")
+        subprocess.run(["dd", f"if={self.mount.file('disc.nrg')}", f"of={dd_out}", "bs=2048", "skip=3"],
+                       capture_output=True, timeout=60)
+        code, err = self.extract({"fail_from": 3530752})
+        self.assertEqual(5, code, err)
+        self.assertEqual(3524608, os.path.getsize(dd_out))
+        self.assertEqual(read_file(dd_out), read_file(self.video))
+
+    def test_an_image_cut_shorter_while_it_is_read(self):
+        # The read at 3 MiB hangs while another program cuts the image to
+        # 2.5 MiB; the reads then end early, and the image says why.
+        self.mount.write_rules({"disc.nrg": {"hang_at": 3 * MIB, "hang_seconds": 3}})
+        child = subprocess.Popen(command([program_path(self.mount.file("disc.nrg")), program_path(self.video)]),
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            self.mount.wait_for_event("hang", "disc.nrg")
+            os.truncate(os.path.join(self.backing, "disc.nrg"), 5 * MIB // 2)
+            err = messages(child.communicate(timeout=60)[1])
+        finally:
+            end_all(child)
+        self.assertEqual(5, child.returncode, err)
+        self.assertIn(SHRANK, err)
+        self.assertEqual(DISC[MARKER_AT:3 * MIB], read_file(self.video))
+
+    def test_skip_bad_needs_a_file_or_a_disk(self):
+        # A pipe cannot be read again from a place: a usage error, and no output made.
+        feeder = subprocess.Popen(["cat", os.path.join(self.backing, "disc.nrg")], stdout=subprocess.PIPE)
+        try:
+            result = run(["--skip-bad", "-", program_path(self.video)], stdin=feeder.stdout)
+        finally:
+            feeder.stdout.close()
+            end_all(feeder)
+        self.assertEqual(2, result.returncode, messages(result.stderr))
+        self.assertIn(SKIP_BAD_NEEDS_FILE, messages(result.stderr))
+        self.assertFalse(os.path.exists(self.video))
+
+
+if __name__ == "__main__":
+    main()
