@@ -104,7 +104,8 @@ const FailureCase kFailures[] = {
      MSG_WRITE_OPEN_FAILED, false},
     {"output is the image", "job_good.nrg", "job_good.nrg", MSG_WRITE_OPEN_FAILED, true},
     {"no video in the image", "job_novideo.nrg", "job_f2.vob", MSG_NO_VIDEO_FOUND, false},
-    {"disk full", "job_good.nrg", "Z:\\dev\\full", MSG_WRITE_FAILED, true},
+    // A device takes no video, here the one whose every write fails for want of space.
+    {"a device as the output", "job_good.nrg", "Z:\\dev\\full", MSG_WRITE_OPEN_FAILED, true},
     {"image unreadable", "Z:\\proc\\self\\mem", "job_f3.vob", MSG_READ_FAILED, true},
     {"no image chosen", "", "job_f4.vob", MSG_FILES_MISSING, false},
     {"no output chosen", "job_good.nrg", "", MSG_FILES_MISSING, false},

@@ -6,36 +6,10 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include "file_facts_win32.h"
 #include "wide_text_win32.h"
 
 namespace {
-
-// The file's number and its volume's serial, asked of the file system
-// directly: GetFileInformationByHandle, which gives the same two, fails under
-// Wine for a handle inherited from the host, such as a standard stream that a
-// shell opened on the image.
-FileIdentity IdentityOf(HANDLE handle)
-{
-    FileIdentity identity = {};
-    if (GetFileType(handle) != FILE_TYPE_DISK) return identity;
-    identity.file.identified = true;
-    IO_STATUS_BLOCK status;
-    FILE_INTERNAL_INFORMATION internal;
-    if (NtQueryInformationFile(handle, &status, &internal, sizeof internal, FileInternalInformation) >= 0) {
-        identity.file.indexKnown = true;
-        identity.file.index = static_cast<std::uint64_t>(internal.IndexNumber.QuadPart);
-    }
-    // Room for the volume's label too, which is at most 32 characters.
-    union {
-        FILE_FS_VOLUME_INFORMATION info;
-        unsigned char room[sizeof(FILE_FS_VOLUME_INFORMATION) + 64 * sizeof(WCHAR)];
-    } volume;
-    if (NtQueryVolumeInformationFile(handle, &status, &volume, sizeof volume, FileFsVolumeInformation) >= 0) {
-        identity.file.volumeKnown = true;
-        identity.file.volume = volume.info.VolumeSerialNumber;
-    }
-    return identity;
-}
 
 bool IsPlainFile(HANDLE handle)
 {
@@ -222,10 +196,5 @@ CreatedFileFate RemoveCreatedFile(const char* path, const OutputFile& output)
     if (!GetFileSizeEx(ours, &size)) return CreatedFileNotRemoved;
     if (!same || size.QuadPart != 0) return CreatedFileChanged;
     // Removed by the handle rather than by the path, as the handle closes.
-    IO_STATUS_BLOCK status;
-    FILE_DISPOSITION_INFORMATION disposition = {TRUE};
-    NTSTATUS result = NtSetInformationFile(ours, &status, &disposition, sizeof disposition, FileDispositionInformation);
-    if (result >= 0) return CreatedFileRemoved;
-    SetLastError(RtlNtStatusToDosError(result));
-    return CreatedFileNotRemoved;
+    return RemoveWhenClosed(ours) ? CreatedFileRemoved : CreatedFileNotRemoved;
 }

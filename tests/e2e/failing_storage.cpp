@@ -47,6 +47,48 @@ bool FailingMirrorAvailable(std::string* why)
     return true;
 }
 
+bool HangBegun(const std::string& name)
+{
+    return FileExists(WindowsPath(Mount() + ".faults/events/hang-" + name));
+}
+
+bool FolderAliasAvailable(std::string* why)
+{
+    std::string folder = FromEnvironment("KELTO_ALIAS_FOLDER");
+    std::string mirror = FromEnvironment("KELTO_ALIAS_MIRROR");
+    if (folder.empty() || mirror.empty() || FromEnvironment("KELTO_ALIAS_DRIVE").empty()) {
+        *why = "KELTO_ALIAS_FOLDER, KELTO_ALIAS_MIRROR and KELTO_ALIAS_DRIVE name no second road";
+        return false;
+    }
+    std::string unavailable = WindowsPath(mirror + ".unavailable");
+    if (FileExists(unavailable)) {
+        std::vector<unsigned char> text = ReadWholeFile(unavailable);
+        *why = std::string(text.begin(), text.end());
+        return false;
+    }
+    // The fixture leaves a marker in the folder, which the mirror must show.
+    if (!FileExists(FolderMirror() + "\\.mirrored")) {
+        *why = "the mirror's fixture did not mount it";
+        return false;
+    }
+    return true;
+}
+
+std::string AliasedFolder()
+{
+    return WindowsPath(FromEnvironment("KELTO_ALIAS_FOLDER"));
+}
+
+std::string FolderMirror()
+{
+    return WindowsPath(FromEnvironment("KELTO_ALIAS_MIRROR"));
+}
+
+std::string FolderMirrorDrive()
+{
+    return FromEnvironment("KELTO_ALIAS_DRIVE") + ":";
+}
+
 std::string MirroredPath(const std::string& name)
 {
     return WindowsPath(Mount() + "/" + name);

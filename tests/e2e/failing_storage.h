@@ -4,6 +4,13 @@
 
 #include <string>
 
+// A second road to one folder (folder_alias.sh): a bindfs mirror of it and a
+// drive letter on the mirror; false, with the reason, where there is none.
+bool FolderAliasAvailable(std::string* why);
+std::string AliasedFolder();      // the folder, as the program reaches it directly
+std::string FolderMirror();       // the same folder through the mirror
+std::string FolderMirrorDrive();  // the same through the drive letter ("M:")
+
 // False, with the reason, where the fixture could not mount it.
 bool FailingMirrorAvailable(std::string* why);
 
@@ -11,6 +18,9 @@ bool FailingMirrorAvailable(std::string* why);
 // folder behind it, where a test puts it.
 std::string MirroredPath(const std::string& name);
 std::string BackingPath(const std::string& name);
+
+// Whether a read of `name` in the mirror has begun to hang.
+bool HangBegun(const std::string& name);
 
 // Replaces the mirror's rules with `json` (a JSON object of file name to
 // faults); the next open of a file takes them.

@@ -11,10 +11,12 @@ namespace {
 
 const std::uint64_t GIB = std::uint64_t(1) << 30;
 
-// The drive that CTest's fixture maps onto a folder whose one file, full.vob,
-// is a link to /dev/full, where every write fails for want of space.
+// The drive that CTest's fixture maps onto a folder that holds full.vob, a
+// link to /dev/full, and, where it could be mounted, disk\, a small file
+// system full but for one page (full_drive.sh).
 const std::string FULL_DRIVE = FULL_DRIVE_LETTER ":";
-const std::string FULL_OUTPUT = FULL_DRIVE + "\\full.vob";
+const std::string FULL_DEVICE_OUTPUT = FULL_DRIVE + "\\full.vob";
+const std::string FULL_DISK_OUTPUT = FULL_DRIVE + "\\disk\\video.vob";
 
 // What else happens between choosing the files and Start.
 enum Twist {
@@ -32,6 +34,7 @@ enum Before {
     NEW_OUTPUT,    // no such file
     OLD_VIDEO,     // an earlier video, which the user agrees to replace
     THE_IMAGE,     // the image itself, under some spelling
+    A_DEVICE,      // a device name, which the chooser takes for a file that is there
 };
 
 // The output after the run.
@@ -39,6 +42,7 @@ enum After {
     NO_OUTPUT,     // no such file
     UNCHANGED,     // the file that was there, byte for byte
     FULL_DEVICE,   // still the full device, which keeps no byte
+    DEVICE,        // a device name, which no file took (the listing shows none appeared)
     VIDEO,         // the image from its first marker block to its end
     VIDEO_PREFIX,  // a beginning of that, not empty
 };
@@ -88,9 +92,17 @@ const FaultCase kFaultCases[] = {
      IMAGE_HELD, MSG_READ_OPEN_FAILED, NO_OUTPUT, false},
     {"output_held_by_another_program", "disc.nrg", 0, "M..", 0, "video.vob", OLD_VIDEO,
      OUTPUT_HELD, MSG_WRITE_OPEN_FAILED, UNCHANGED, false},
-    // The chooser takes the device for no file at all, and asks nothing.
-    {"disk_full", "disc.nrg", 0, ".M..", 0, FULL_OUTPUT.c_str(), NEW_OUTPUT, NO_TWIST,
-     MSG_WRITE_FAILED, FULL_DEVICE, false},
+    // A disk with room for two blocks: they stay, and the write after them fails.
+    {"disk_full", "disc.nrg", 0, ".M..", 0, FULL_DISK_OUTPUT.c_str(), NEW_OUTPUT, NO_TWIST,
+     MSG_WRITE_FAILED, VIDEO_PREFIX, false},
+    // Devices take no video. The chooser takes /dev/full for no file at all,
+    // and asks nothing; DOS device names are devices under any extension.
+    {"output_is_a_device", "disc.nrg", 0, ".M..", 0, FULL_DEVICE_OUTPUT.c_str(), NEW_OUTPUT, NO_TWIST,
+     MSG_WRITE_OPEN_FAILED, FULL_DEVICE, false},
+    {"output_is_nul", "disc.nrg", 0, ".M..", 0, "nul.vob", A_DEVICE, NO_TWIST, MSG_WRITE_OPEN_FAILED,
+     DEVICE, false},
+    {"output_is_aux", "disc.nrg", 0, ".M..", 0, "aux.vob", A_DEVICE, NO_TWIST, MSG_WRITE_OPEN_FAILED,
+     DEVICE, false},
     {"output_is_the_image", "disc.nrg", 0, "M..", 0, "disc.nrg", THE_IMAGE, NO_TWIST,
      MSG_WRITE_OPEN_FAILED, UNCHANGED, false},
     {"output_is_the_image_in_capitals", "disc.nrg", 0, "M..", 0, "DISC.NRG", THE_IMAGE,
@@ -116,10 +128,11 @@ std::vector<std::string> ListFolders(const std::string& caseFolder)
     return all;
 }
 
-// `listing` with `name` and the folders above it, sorted as ListTree sorts.
+// `listing` with `name` and the folders above it, sorted as ListTree sorts;
+// a drive's root ("X:\\") is no entry of it.
 std::vector<std::string> WithFile(std::vector<std::string> listing, const std::string& name)
 {
-    for (std::string::size_type at = name.find('\\'); at != std::string::npos;
+    for (std::string::size_type at = name.find('\\', HasDrive(name) ? 3 : 0); at != std::string::npos;
          at = name.find('\\', at + 1)) {
         listing.push_back(name.substr(0, at + 1));
     }
@@ -239,6 +252,8 @@ protected:
             // file put in its place; the link itself is checked from Linux afterwards.
             EXPECT_EQ(-1, size) << "full.vob is no longer the device";
             break;
+        case DEVICE:
+            break;
         case VIDEO:
             EXPECT_EQ(static_cast<long long>(video), size);
             EXPECT_TRUE(SameBytes(image, markerAt, output, video))
@@ -263,6 +278,9 @@ protected:
 TEST_P(Faults, TheUserSeesOneMessageAndLosesNothing)
 {
     const FaultCase& c = GetParam();
+    if (c.output == FULL_DISK_OUTPUT && !FileExists(FULL_DRIVE + "\\disk\\filler")) {
+        GTEST_SKIP() << "no small disk to fill: mounting one needs root";
+    }
     ASSERT_NO_FATAL_FAILURE(MakeFiles());
     if (c.twist == OUTPUT_READ_ONLY && OpensAlone(output, GENERIC_WRITE)) {
         GTEST_SKIP() << "this system lets its user write to read-only files (Wine run as root does)";

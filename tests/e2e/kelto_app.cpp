@@ -1,6 +1,7 @@
 // Starting, ending and reading the program's process and main window from outside.
 #include "kelto_app.h"
 
+#include "resource.h"
 #include "wait_until.h"
 
 namespace {
@@ -99,6 +100,20 @@ void Press(const KeltoApp& app, int id)
 {
     PostMessageA(app.main, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(app.main, id)));
+}
+
+bool TakesPostedInput(const KeltoApp& app, DWORD timeoutMs)
+{
+    HWND button = GetDlgItem(app.main, IDC_BTN_START);
+    auto pushed = [&] {
+        DWORD_PTR state = 0;
+        return SendMessageTimeoutA(button, BM_GETSTATE, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &state) &&
+               (state & BST_PUSHED) != 0;
+    };
+    PostMessageA(button, BM_SETSTATE, TRUE, 0);
+    bool taken = WaitUntil(pushed, timeoutMs);
+    PostMessageA(button, BM_SETSTATE, FALSE, 0);
+    return taken && WaitUntil([&] { return !pushed(); }, timeoutMs);
 }
 
 void PostKey(HWND window, UINT key)

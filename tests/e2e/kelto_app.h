@@ -42,6 +42,12 @@ std::string ControlText(const KeltoApp& app, int id);
 // because the command may open a modal window.
 void Press(const KeltoApp& app, int id);
 
+// Whether the interface thread is back in its message loop, taking posted
+// messages: a BM_SETSTATE posted to the start button takes effect within
+// `timeoutMs`. A thread in a wait that handles only sent messages answers
+// sends, so only a posted probe tells.
+bool TakesPostedInput(const KeltoApp& app, DWORD timeoutMs = 5000);
+
 // A key press and release posted to `window`, as the keyboard would deliver it.
 void PostKey(HWND window, UINT key);
 

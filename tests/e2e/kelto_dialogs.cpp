@@ -171,7 +171,12 @@ bool DismissBox(HWND box)
 
 bool MessageBoxShown(const KeltoApp& app)
 {
-    return FindDialog(app, false) != NULL;
+    return ShownMessageBox(app) != NULL;
+}
+
+HWND ShownMessageBox(const KeltoApp& app)
+{
+    return FindDialog(app, false);
 }
 
 bool WorkerEndsWithoutAnotherBox(const KeltoApp& app, SeenBox* box)

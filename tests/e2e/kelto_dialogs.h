@@ -54,6 +54,9 @@ bool DismissBox(HWND box);
 // Whether a message box of the program is showing now; no waiting.
 bool MessageBoxShown(const KeltoApp& app);
 
+// The message box of the program that is showing now; NULL when none is.
+HWND ShownMessageBox(const KeltoApp& app);
+
 // After a box that a worker showed: true once that worker has ended with no
 // further box. Releases box->thread.
 bool WorkerEndsWithoutAnotherBox(const KeltoApp& app, SeenBox* box);
