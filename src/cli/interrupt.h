@@ -19,7 +19,9 @@
 // 4. The messages that follow (console_posix.cpp) each wait at most
 //    STOP_PATIENCE_MS for a stalled reader, cut short by a timer, and once
 //    one was cut the rest are skipped. Only the copier's thread writes them.
-// 5. The exit code is the first signal's (StopExitCode).
+// 5. The exit code is the first signal's (StopExitCode); then, all tidied up
+//    and said, the program ends by that very signal (EndByStopSignal), as dd
+//    and cp do, so that a shell stops a loop around it.
 //
 // On Windows (Ctrl+C, Ctrl+Break in a console):
 // 1. OnConsoleControl (interrupt_win32.cpp) runs on a thread that the system
@@ -51,3 +53,10 @@ void CatchInterrupts(std::atomic<bool>* stopRequested);
 
 // The exit code of a run that was stopped: by the first stop signal.
 ExitCode StopExitCode();
+
+// The last thing main does. On POSIX, a run that ended with StopExitCode
+// after a stop signal ends by that signal, its default action restored: a
+// shell then sees the signal and stops a loop around the program, and shows
+// 130, 143 or 129 all the same. Windows has no such signal; the exit code
+// stands.
+void EndByStopSignal(ExitCode code);

@@ -63,3 +63,18 @@ ExitCode StopExitCode()
     default: return ExitStopped;
     }
 }
+
+void EndByStopSignal(ExitCode code)
+{
+    int signalNumber = firstSignal;
+    if (signalNumber == 0 || code != StopExitCode()) return;
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signalNumber, &action, nullptr);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, signalNumber);
+    sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+    raise(signalNumber);
+}

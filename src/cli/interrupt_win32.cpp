@@ -62,3 +62,8 @@ ExitCode StopExitCode()
 {
     return ExitStopped;
 }
+
+void EndByStopSignal(ExitCode)
+{
+    // Ctrl+C in a console is no signal a caller could see: 130 says it.
+}

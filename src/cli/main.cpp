@@ -7,6 +7,7 @@
 #include "exit_codes.h"
 #include "extract_command.h"
 #include "files.h"
+#include "interrupt.h"
 #include "system_error.h"
 #include "options.h"
 #include "process_setup.h"
@@ -41,5 +42,7 @@ int main(int argc, char** argv)
     }
     if (options.help) return PrintAnswer(HelpText().c_str());
     if (options.version) return PrintAnswer((std::string(CLI_NAME) + " " PROGRAM_VERSION "\n").c_str());
-    return RunExtraction(options);
+    ExitCode code = RunExtraction(options);
+    EndByStopSignal(code);
+    return code;
 }

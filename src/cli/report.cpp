@@ -6,6 +6,7 @@
 #include "cli_texts.h"
 #include "console.h"
 #include "files.h"
+#include "safe_names.h"
 #include "system_error.h"
 
 void StartMessage(const char* path)
@@ -20,7 +21,7 @@ void StartMessage(const char* path)
 void PutQuotedPath(const char* path)
 {
     PutLiteral(StandardError, "«");
-    PutRuntimeText(StandardError, path);
+    PutRuntimeText(StandardError, EscapedName(path).c_str());
     PutLiteral(StandardError, "»");
 }
 

@@ -194,14 +194,14 @@ class StandardStreams(Folder):
 class Stops(Folder):
     """A stop while a read or a write waits on another program."""
 
-    # The signals sent in a row, and the exit code that must follow.
+    # The signals sent in a row, and the one that must end the program: the first.
     SIGNALS = [
-        ([signal.SIGINT], 130),
-        ([signal.SIGTERM], 143),
-        ([signal.SIGTERM, signal.SIGTERM], 143),  # as `timeout` does
-        ([signal.SIGINT, signal.SIGINT], 130),
-        ([signal.SIGHUP], 129),  # the terminal closed, the ssh session gone
-        ([signal.SIGHUP, signal.SIGTERM], 129),
+        ([signal.SIGINT], signal.SIGINT),
+        ([signal.SIGTERM], signal.SIGTERM),
+        ([signal.SIGTERM, signal.SIGTERM], signal.SIGTERM),  # as `timeout` does
+        ([signal.SIGINT, signal.SIGINT], signal.SIGINT),
+        ([signal.SIGHUP], signal.SIGHUP),  # the terminal closed, the ssh session gone
+        ([signal.SIGHUP, signal.SIGTERM], signal.SIGHUP),
     ]
 
     def setUp(self):
@@ -227,7 +227,7 @@ class Stops(Folder):
         reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
         capacity = fcntl.fcntl(reader, fcntl.F_GETPIPE_SZ)
         try:
-            for signals, code in self.SIGNALS:
+            for signals, ending in self.SIGNALS:
                 with self.subTest(signals=[signal.Signals(n).name for n in signals]):
                     child = subprocess.Popen([program.path, self.path("image.nrg"), fifo],
                                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -235,11 +235,32 @@ class Stops(Folder):
                     # poll() calls a pipe full with less than a block's room left.
                     self.assertTrue(wait_until(lambda: bytes_in_pipe(reader) >= capacity - BLOCK, 30))
                     err = self.stop(child, signals)
-                    self.assertEqual(code, child.returncode, err)
+                    self.assertEqual(stopped(ending), child.returncode, err)
                     self.assertIn(f"{quoted(fifo)}: {STOPPED_STREAM}", err)
                     os.read(reader, capacity)
         finally:
             os.close(reader)
+
+    def test_a_stop_ends_a_shell_loop_around_the_program(self):
+        # Ctrl-C at a terminal reaches the whole foreground group: the shell
+        # and the program. The program tidies up and ends by the signal, so
+        # that the shell stops its loop rather than start the next run.
+        huge = self.path("huge.nrg")
+        write_sparse(huge, 16 << 30, {0: block(0, "M")})
+        loop = 'for n in 1 2 3; do "$0" -q "$1" "out$n.vob"; done; echo "the loop went on"'
+        shell = subprocess.Popen(["bash", "-c", loop, program.path, huge], cwd=self.dir, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True)
+        try:
+            first = self.path("out1.vob")
+            self.assertTrue(wait_until(lambda: os.path.exists(first) and os.path.getsize(first) >= 4 << 20, 60))
+            os.killpg(shell.pid, signal.SIGINT)
+            out, err = shell.communicate(timeout=30)
+        finally:
+            end_all(shell)
+        self.assertEqual(-signal.SIGINT, shell.returncode, err)
+        self.assertNotIn(b"the loop went on", out)
+        self.assertFalse(os.path.exists(self.path("out2.vob")), "the loop started the next run")
+        self.assertIn(STOPPED, messages(err))
 
     def test_stop_while_the_image_fifo_waits_for_its_writer(self):
         # The open itself waits; the stop is told of the image, and no output is made.
@@ -250,7 +271,7 @@ class Stops(Folder):
                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         time.sleep(0.5)
         err = self.stop(child, [signal.SIGTERM])
-        self.assertEqual(143, child.returncode, err)
+        self.assertEqual(stopped(signal.SIGTERM), child.returncode, err)
         self.assertIn(f"{quoted(fifo)}: {STOPPED_BEFORE_VIDEO}", err)
         self.assertNotIn(video, err)
         self.assertFalse(os.path.exists(video))
@@ -261,7 +282,7 @@ class Stops(Folder):
         # and through a link: it must be kept as it was; a new output goes.
         os.symlink("video.vob", self.path("link.vob"))
         for output in ["video.vob", "link.vob", "new.vob"]:
-            for signals, code in [s for s in self.SIGNALS if len(s[0]) == 1]:
+            for signals, ending in [s for s in self.SIGNALS if len(s[0]) == 1]:
                 with self.subTest(output=output, signal=signal.Signals(signals[0]).name):
                     self.write("video.vob", OLD_OUTPUT)
                     read_end, write_end = os.pipe()
@@ -275,7 +296,7 @@ class Stops(Folder):
                         err = self.stop(child, signals)
                     finally:
                         os.close(write_end)
-                    self.assertEqual(code, child.returncode, err)
+                    self.assertEqual(stopped(ending), child.returncode, err)
                     self.assertEqual(OLD_OUTPUT, read_file(self.path("video.vob")))
                     self.assertEqual("video.vob", os.readlink(self.path("link.vob")))
                     self.assertIn(STOPPED_BEFORE_VIDEO, err)
@@ -339,7 +360,7 @@ class StopsThatEndThePipe(Folder):
                     err = messages(child.communicate(timeout=30)[1])
                 finally:
                     end_all(child, other)
-                self.assertEqual(130, child.returncode, err)
+                self.assertEqual(stopped(signal.SIGINT), child.returncode, err)
                 self.assertIn(said, err)
                 if phase == "the copy":
                     self.assertEqual(0, os.path.getsize(video) % BLOCK, "a block cut short at the pipe's end")
@@ -459,8 +480,8 @@ class StalledMessages(Folder):
         video = self.path("video.vob")
         # what stalls, the image, when the terminal is paused, the signal, the exit code
         rows = [
-            ("a full pipe, the stop in the copy", huge, None, signal.SIGINT, 130),
-            ("a terminal paused in the copy", huge, "copying", signal.SIGINT, 130),
+            ("a full pipe, the stop in the copy", huge, None, signal.SIGINT, stopped(signal.SIGINT)),
+            ("a terminal paused in the copy", huge, "copying", signal.SIGINT, stopped(signal.SIGINT)),
             # The run is over at once, and waits for its first line to be
             # drawn: the stop ends that wait, and the run's outcome stands.
             ("a terminal paused from the start, the stop after the run", self.path("novideo.nrg"), "at once",
@@ -495,7 +516,7 @@ class StalledMessages(Folder):
                     child.send_signal(number)
                     returned = child.wait(timeout=10)
                 self.assertEqual(code, returned)
-                if code == 130:
+                if code == stopped(signal.SIGINT):
                     self.assertEqual(0, os.path.getsize(video) % BLOCK)
                 else:
                     self.assertFalse(os.path.exists(video), "the run's empty output is left behind")

@@ -60,6 +60,14 @@ class ProgramUnderTest:
 program = ProgramUnderTest()
 
 
+def stopped(signal_number):
+    """How a run stopped by `signal_number` ends, as its caller sees it: by
+    that signal natively, as dd and cp do (Python's returncode is then minus
+    the signal; a shell shows 128 plus it); with 130 under Wine, for the
+    Ctrl+C of a console, which is no signal."""
+    return 130 if program.windows else -signal_number
+
+
 def block(n, kind="."):
     """Block n of a test image: bytes of its own, a marker only when asked."""
     data = bytearray(random.Random(n).randbytes(BLOCK))

@@ -188,6 +188,31 @@ class Outcomes(InFolder):
         self.assertEqual(block(0, "M") + b"tail", read_file(f.video))
         self.assertTrue(err.startswith("100% | скопировано 2,0 КиБ | "), err)
 
+    def test_names_cannot_drive_the_terminal(self):
+        # A missing image whose name would retitle the terminal and clear it,
+        # forge a line, or turn the text around: each message names it
+        # escaped, on one line.
+        rows = [
+            ("\x1b]0;pwned\x07\x1b[2J.nrg", "\\e]0;pwned\\a\\e[2J.nrg"),
+            ("a\nkelto-extract: forged.nrg", "a\\nkelto-extract: forged.nrg"),
+            ("photo\u202egpj.nrg", "photo\\u202egpj.nrg"),
+            ("\u0085\u009b2J.nrg", "\\u0085\\u009b2J.nrg"),
+            ("\x08\x7f\r.nrg", "\\b\\x7f\\r.nrg"),
+        ]
+        for name, shown in rows:
+            with self.subTest(shown=shown):
+                result = run([name, program_path(os.path.join(self.dir, "video.vob"))], cwd=self.dir)
+                err = messages(result.stderr)
+                self.assertEqual(3, result.returncode, err)
+                self.assertEqual(1, len(err.splitlines()), err)
+                self.assertIn(f"{quoted(shown)}: {READ_OPEN_FAILED}", err)
+                for raw in "\x1b\x07\x08\x7f\r\u202e\u0085\u009b":
+                    self.assertNotIn(raw, err)
+        if not program.windows:
+            # Bytes that are no UTF-8 reach a POSIX program as they are.
+            result = run([os.fsdecode(b"a\x9bb.nrg"), "video.vob"], cwd=self.dir)
+            self.assertIn("«a\\x9bb.nrg»", messages(result.stderr))
+
     def test_help_lists_every_exit_code_of_its_platform(self):
         result = run(["--help"])
         self.assertEqual(0, result.returncode, result.stderr)
@@ -288,7 +313,7 @@ class Interactive(InFolder):
             [program_path(self.image), program_path(self.video)],
             lambda shown: os.path.exists(self.video) and os.path.getsize(self.video) >= 4 << 20)
 
-        self.assertEqual(130, code, err)
+        self.assertEqual(stopped(signal.SIGINT), code, err)
         written = os.path.getsize(self.video)
         self.assertEqual(0, written % BLOCK, written)
         self.assertTrue(4 << 20 <= written < size - marker_at, written)
@@ -316,7 +341,7 @@ class Interactive(InFolder):
                 # The progress line is drawn as the search begins.
                 code, err = interrupted_run(["-f", program_path(self.image), program_path(output)],
                                             lambda shown: "поиск видео".encode() in shown)
-                self.assertEqual(130, code, err)
+                self.assertEqual(stopped(signal.SIGINT), code, err)
                 self.assertEqual(OLD_OUTPUT, read_file(self.video))
                 self.assertEqual("video.vob", os.readlink(link))
                 self.assertIn(f"«{program_path(output)}»: {STOPPED_BEFORE_VIDEO}", err)
