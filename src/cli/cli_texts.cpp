@@ -26,6 +26,8 @@ const char HELP_TEMPLATE[] =
     "                 карту прочитанного, а затем извлеките видео из образа\n"
     "  {help_switches} показать эту справку\n"
     "  -V, --version  показать версию программы\n"
+    "  --             всё, что дальше, — имена файлов, даже если начинаются с {option_signs}\n"
+    "{slash_options}"
     "\n"
     "Существующий файл ВИДЕО не меняется, пока в образе не найдено видео.\n"
     "Ход копирования выводится в поток ошибок, пока он связан с {with_terminal};\n"
@@ -62,6 +64,10 @@ std::string HelpText()
     return text;
 }
 
+const char TEXT_LICENCE[] =
+    "Лицензия MIT: <https://opensource.org/licenses/MIT>.\n"
+    "Это свободная программа: её можно изменять и распространять.\n"
+    "Никаких гарантий в той мере, в какой это допускает закон.\n";
 const char TEXT_SEE_HELP[] = "Подробнее: kelto-extract --help";
 const char TEXT_UNKNOWN_OPTION[] = "Неизвестный параметр.";
 const char TEXT_EXTRA_ARGUMENT[] = "Лишний аргумент: нужны только образ и файл видео.";

@@ -13,11 +13,13 @@ struct HelpWord {
     const char* name;  // in the help's template as {name}
     const char* text;
 };
-extern const HelpWord PLATFORM_HELP_WORDS[8];
+extern const HelpWord PLATFORM_HELP_WORDS[10];
 
-// "/?" on Windows, which every console program there answers with its help;
-// null on POSIX, where it is a path like any other.
-extern const char* const PLATFORM_HELP_SWITCH;
+// Windows' console programs take options as /f, /q, /? too, in any case,
+// and a name that begins with "/" is given as .\ or a full path; on POSIX
+// such an argument is a path like any other.
+extern const bool SLASH_OPTIONS;
+extern const char TEXT_LICENCE[];  // --version's lines after the copyright
 extern const char TEXT_SEE_HELP[];
 extern const char TEXT_UNKNOWN_OPTION[];
 extern const char TEXT_EXTRA_ARGUMENT[];

@@ -6,9 +6,11 @@ const char TEXT_OUTPUT_IS_TERMINAL[] =
 const char TEXT_IMAGE_IS_TERMINAL[] =
     "Это терминал: образ с него не читается. Подайте образ на вход из файла или программы (< или |) или укажите -f.";
 
-const char* const PLATFORM_HELP_SWITCH = nullptr;
+const bool SLASH_OPTIONS = false;
 
-const HelpWord PLATFORM_HELP_WORDS[8] = {
+const HelpWord PLATFORM_HELP_WORDS[10] = {
+    {"slash_options", ""},
+    {"option_signs", "«-»"},
     {"dash_file", "./-"},
     {"help_switches", "-h, --help    "},
     {"onto_terminal", "на терминал"},

@@ -6,9 +6,13 @@ const char TEXT_OUTPUT_IS_TERMINAL[] =
 const char TEXT_IMAGE_IS_TERMINAL[] =
     "Это консоль: образ с неё не читается. Подайте образ на вход из файла или программы (< или |) или укажите -f.";
 
-const char* const PLATFORM_HELP_SWITCH = "/?";
+const bool SLASH_OPTIONS = true;
 
-const HelpWord PLATFORM_HELP_WORDS[8] = {
+const HelpWord PLATFORM_HELP_WORDS[10] = {
+    {"slash_options",
+     "Параметры можно писать и как /f, /q, /h, /? и /V, в любом регистре; файл,\n"
+     "имя которого начинается с «/», указывается как .\\имя или полным путём.\n"},
+    {"option_signs", "«-» или «/»"},
     {"dash_file", ".\\-"},
     {"help_switches", "-h, --help, /?"},
     {"onto_terminal", "в консоль"},

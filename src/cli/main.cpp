@@ -41,7 +41,9 @@ int main(int argc, char** argv)
         return ExitUsage;
     }
     if (options.help) return PrintAnswer(HelpText().c_str());
-    if (options.version) return PrintAnswer((std::string(CLI_NAME) + " " PROGRAM_VERSION "\n").c_str());
+    if (options.version) {
+        return PrintAnswer((std::string(CLI_NAME) + " " PROGRAM_VERSION "\n" PROGRAM_COPYRIGHT "\n" + TEXT_LICENCE).c_str());
+    }
     ExitCode code = RunExtraction(options);
     EndByStopSignal(code);
     return code;

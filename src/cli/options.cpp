@@ -6,9 +6,9 @@
 
 namespace {
 
-// A cluster of short switches such as "-fq". Returns false when a letter is
+// A cluster of short options such as "-fq". Returns false when a letter is
 // unknown; the known ones are taken all the same.
-bool TakeShortSwitches(const std::string& arg, Options* options)
+bool TakeShortOptions(const std::string& arg, Options* options)
 {
     bool known = true;
     for (std::size_t i = 1; i < arg.size(); ++i) {
@@ -17,13 +17,18 @@ bool TakeShortSwitches(const std::string& arg, Options* options)
         case 'q': options->quiet = true; break;
         case 'h': options->help = true; break;
         case 'V': options->version = true; break;
+        case '?':
+            // The help where "/?" is, as Windows' console programs take it.
+            if (SLASH_OPTIONS) options->help = true;
+            else known = false;
+            break;
         default: known = false; break;
         }
     }
     return known;
 }
 
-bool TakeLongSwitch(const std::string& arg, Options* options)
+bool TakeLongOption(const std::string& arg, Options* options)
 {
     if (arg == "--force") options->force = true;
     else if (arg == "--quiet") options->quiet = true;
@@ -34,30 +39,42 @@ bool TakeLongSwitch(const std::string& arg, Options* options)
     return true;
 }
 
+// One of Windows' /f, /q, /h, /? and /V, in any case.
+bool TakeSlashOption(const std::string& arg, Options* options)
+{
+    if (arg.size() != 2) return false;
+    switch (arg[1]) {
+    case 'f': case 'F': options->force = true; return true;
+    case 'q': case 'Q': options->quiet = true; return true;
+    case 'h': case 'H': case '?': options->help = true; return true;
+    case 'v': case 'V': options->version = true; return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool ParseOptions(const std::vector<std::string>& args, Options* options, const char** problem,
                   std::string* culprit)
 {
     std::vector<std::string> paths;
-    std::string unknown;  // the first switch that is not the program's
-    bool switchesEnded = false;
+    std::string unknown;  // the first option that is not the program's
+    bool optionsEnded = false;
     for (const std::string& arg : args) {
-        if (!switchesEnded && PLATFORM_HELP_SWITCH != nullptr && arg == PLATFORM_HELP_SWITCH) {
-            options->help = true;
-            continue;
-        }
         // "-" alone is a name, and "--" makes every later argument one.
-        bool isSwitch = !switchesEnded && arg.size() > 1 && arg[0] == '-';
-        if (!isSwitch) {
+        bool dashOption = arg.size() > 1 && arg[0] == '-';
+        bool slashOption = SLASH_OPTIONS && arg.size() > 1 && arg[0] == '/';
+        if (optionsEnded || (!dashOption && !slashOption)) {
             paths.push_back(arg);
             continue;
         }
         if (arg == "--") {
-            switchesEnded = true;
+            optionsEnded = true;
             continue;
         }
-        bool known = arg[1] == '-' ? TakeLongSwitch(arg, options) : TakeShortSwitches(arg, options);
+        bool known = slashOption     ? TakeSlashOption(arg, options)
+                     : arg[1] == '-' ? TakeLongOption(arg, options)
+                                     : TakeShortOptions(arg, options);
         if (!known && unknown.empty()) unknown = arg;
     }
     // Help and version need no paths, and win over any mistake on the line.

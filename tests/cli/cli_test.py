@@ -226,6 +226,7 @@ class Outcomes(InFolder):
         for word in foreign:
             self.assertNotIn(word, text)
         self.assertNotIn("{", text, "a platform word not filled in")
+        self.assertIn("  --  ", text, "the end of the options is listed")
 
     def test_help_and_version_win_over_any_mistake(self):
         help_text = run(["--help"]).stdout
@@ -273,10 +274,52 @@ class Outcomes(InFolder):
 
     def test_version(self):
         result = run(["--version"])
-        # The project's version, as the build hands it to the test.
-        expected = ("kelto-extract " + os.environ["KELTO_VERSION"]).encode()
-        self.assertEqual((0, expected), (result.returncode, result.stdout.strip()),
-                         result.stderr)
+        self.assertEqual(0, result.returncode, result.stderr)
+        lines = messages(result.stdout).splitlines()
+        # The project's version, as the build hands it to the test; then the
+        # copyright and the licence, as GNU tools give them.
+        self.assertEqual("kelto-extract " + os.environ["KELTO_VERSION"], lines[0])
+        self.assertRegex(lines[1], r"^Copyright \(c\) 20\d\d Kelto authors$")
+        self.assertIn("MIT", lines[2])
+
+    def test_windows_options(self):
+        # /f, /q, /h, /? and /V in any case, anywhere, as Windows' console
+        # programs take them, and -? for the help; "--" still ends them. On
+        # POSIX an argument that begins with "/" is a path.
+        f = Fixture(self.dir)
+        with open(f.image, "wb") as out:
+            out.write(COPY_IMAGE)
+        image_path, video_path = f.argument("IMAGE"), f.argument("VIDEO")
+        help_text = run(["--help"]).stdout
+        if not program.windows:
+            result = run(["/f", video_path])  # the root's /f, which is no image
+            self.assertEqual(3, result.returncode)
+            self.assertIn(f"{quoted('/f')}: {READ_OPEN_FAILED}", messages(result.stderr))
+            self.assertEqual(2, run(["-?"]).returncode)
+            return
+        # the arguments, the exit code, whether the old output is replaced
+        rows = [
+            (["/f", image_path, video_path], 0, True),
+            ([image_path, video_path, "/F"], 0, True),
+            (["/Q", "/f", image_path, video_path], 0, True),
+            ([image_path, video_path], 4, False),
+            ([image_path, "/f"], 2, False),  # an option, not the drive's \f
+            (["/x", image_path, video_path], 2, False),
+            (["--", "/f", video_path], 3, False),  # after "--" a name: the root's \f, which is no image
+        ]
+        for args, code, replaced in rows:
+            with self.subTest(args=args):
+                with open(f.video, "wb") as out:
+                    out.write(OLD_OUTPUT)
+                result = run(args)
+                self.assertEqual(code, result.returncode, messages(result.stderr))
+                self.assertEqual(COPY_IMAGE[2 * BLOCK:] if replaced else OLD_OUTPUT, read_file(f.video))
+                if "/Q" in args:
+                    self.assertEqual(b"", result.stderr)
+        for args in [["-?"], ["/h"], ["/H"], ["/?", image_path]]:
+            with self.subTest(args=args):
+                self.assertEqual((0, help_text), (run(args).returncode, run(args).stdout))
+        self.assertTrue(run(["/v"]).stdout.startswith(b"kelto-extract "))
 
 
 class Interactive(InFolder):
