@@ -91,6 +91,10 @@ const char TEXT_ZEROS_IN_THEIR_PLACE[] = "в файле видео на их м�
 const char TEXT_UNREADABLE_AT[] = "он начинается с байта";
 const char TEXT_FIRST_UNREADABLE_AT[] = "первые начинаются с байтов";
 const char TEXT_UNREADABLE_SHORT[] = "нечитаемых блоков:";
+const char TEXT_FOLDER_NEEDS_IMAGE_NAME[] =
+    "Это папка, а имя файла видео в ней берётся из имени образа; у стандартного ввода имени нет, "
+    "укажите файл ВИДЕО полностью.";
+const char TEXT_NO_SUCH_FOLDER[] = "Такой папки нет.";
 const char TEXT_STOPPED[] = "Копирование остановлено; в файле остались целые блоки, записанные до остановки.";
 const char TEXT_STOPPED_BEFORE_VIDEO[] = "Копирование остановлено: видео ещё не найдено.";
 const char TEXT_STOPPED_BEFORE_WRITING[] = "Копирование остановлено до первой записи в файл.";

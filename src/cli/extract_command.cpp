@@ -72,9 +72,33 @@ ExtractResult SearchAndCopy(const ImageFile& image, const CopyRules& rules, cons
     return result;
 }
 
-}  // namespace
+// VIDEO that names a folder, with or without a separator at its end: the
+// video goes into it, named after the image. False, with `*refused` the exit
+// code, when there is no name to take or no such folder.
+bool PutVideoInFolder(Options* options, ExitCode* refused)
+{
+    const std::string& video = options->videoPath;
+    if (IsStandardStream(video.c_str()) ||
+        (!IsFolder(video.c_str()) && !EndsWithSeparator(video, PATH_SEPARATORS))) {
+        return true;
+    }
+    if (IsStandardStream(options->imagePath.c_str())) {
+        Report(video.c_str(), TEXT_FOLDER_NEEDS_IMAGE_NAME, 0);
+        Report(nullptr, TEXT_SEE_HELP, 0);
+        *refused = ExitUsage;
+        return false;
+    }
+    if (!IsFolder(video.c_str())) {
+        Report(video.c_str(), TEXT_NO_SUCH_FOLDER, 0);
+        *refused = ExitOutputOpenFailed;
+        return false;
+    }
+    options->videoPath = VideoPathInFolder(video, options->imagePath, PATH_SEPARATORS);
+    return true;
+}
 
-ExitCode RunExtraction(const Options& options)
+// The run itself, with VIDEO a file's path or "-".
+ExitCode Extract(const Options& options)
 {
     const char* imagePath = options.imagePath.c_str();
     const char* videoPath = options.videoPath.c_str();
@@ -134,4 +158,14 @@ ExitCode RunExtraction(const Options& options)
     end.counts = &counts;
     CloseFile(image.file);
     return TellRunEnd(options, end);
+}
+
+}  // namespace
+
+ExitCode RunExtraction(const Options& asGiven)
+{
+    Options options = asGiven;
+    ExitCode refused = ExitUsage;
+    if (!PutVideoInFolder(&options, &refused)) return refused;
+    return Extract(options);
 }

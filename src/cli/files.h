@@ -39,6 +39,13 @@ inline bool IsStandardStream(const char* path)
     return std::strcmp(path, "-") == 0;
 }
 
+// The separators of the platform's paths, the first the one it writes: "/",
+// or "\\/" on Windows.
+extern const char PATH_SEPARATORS[];
+
+// Whether `path` names a folder that is there.
+bool IsFolder(const char* path);
+
 // Opens the image for reading: a file at its start, standard input where it
 // stands. A directory is refused, and so is "-" for a standard input that the
 // caller left closed.

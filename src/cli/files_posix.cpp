@@ -124,6 +124,14 @@ OutputVerdict TakeStandardOutput(bool replace, const FileIdentity& image, Output
 
 }  // namespace
 
+const char PATH_SEPARATORS[] = "/";
+
+bool IsFolder(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool OpenImage(const char* path, ImageFile* image)
 {
     if (IsStandardStream(path) && WasLeftClosed(STDIN_FILENO)) {

@@ -77,6 +77,14 @@ OutputVerdict TakeStandardOutput(bool replace, const FileIdentity& image, Output
 
 }  // namespace
 
+const char PATH_SEPARATORS[] = "\\/";
+
+bool IsFolder(const char* path)
+{
+    DWORD attributes = GetFileAttributesW(WideFromNarrow(path, CP_UTF8).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool OpenImage(const char* path, ImageFile* image)
 {
     // Others may read the image meanwhile, but not change it.

@@ -3,6 +3,8 @@
 // platform. The platform files only gather the facts and open as told.
 #pragma once
 
+#include <string>
+
 #include "file_identity.h"
 
 // What the platform tells of the output: of its path before the open, or of
@@ -41,3 +43,12 @@ OutputDecision DecideOutput(const OutputFacts& facts, bool replace, const FileId
 // "-" as the image while standard input is a terminal: what is typed there is
 // no disc image, so only --force reads it.
 bool RefuseTerminalAsImage(bool standardStream, bool terminal, bool force);
+
+// VIDEO that names a folder: the path of the output in it, the image's file
+// name with ".vob" in place of its extension (added where it has none).
+// `separators` are the platform's, the first of them the one to add: "/",
+// or "\\/" on Windows, where "C:disc.nrg" names disc.nrg too.
+std::string VideoPathInFolder(const std::string& folder, const std::string& imagePath, const char* separators);
+
+// Whether `path` ends with one of `separators`: it can only name a folder.
+bool EndsWithSeparator(const std::string& path, const char* separators);

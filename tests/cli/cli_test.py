@@ -282,6 +282,43 @@ class Outcomes(InFolder):
         self.assertRegex(lines[1], r"^Copyright \(c\) 20\d\d Kelto authors$")
         self.assertIn("MIT", lines[2])
 
+    def test_a_folder_as_video(self):
+        # The video goes into the folder, named after the image; every rule
+        # for an existing output and for the image itself holds for that file.
+        f = Fixture(self.dir)
+        with open(f.image, "wb") as out:
+            out.write(COPY_IMAGE)
+        folder = os.path.join(f.dir, "Видео с камеры")
+        os.mkdir(folder)
+        inside = os.path.join(folder, "образ.vob")
+        separator = "\\" if program.windows else "/"
+        image_as_vob = os.path.join(folder, "сам.vob")
+        # the arguments, the exit code, the output's bytes afterwards, what is said
+        rows = [
+            ([f.image, folder], 0, COPY_IMAGE[2 * BLOCK:], None),
+            ([f.image, folder + separator], 4, COPY_IMAGE[2 * BLOCK:], EXISTS),
+            (["-f", f.image, folder + separator], 0, COPY_IMAGE[2 * BLOCK:], None),
+            ([image_as_vob, folder], 4, None, IS_IMAGE),
+            (["-", folder], 2, None, "у стандартного ввода имени нет"),
+            ([f.image, os.path.join(f.dir, "нет такой") + separator], 4, None, "Такой папки нет."),
+        ]
+        for args, code, left, said in rows:
+            with self.subTest(args=args):
+                if left is not None and "-f" in args:
+                    with open(inside, "wb") as out:
+                        out.write(OLD_OUTPUT)
+                with open(image_as_vob, "wb") as out:
+                    out.write(COPY_IMAGE)
+                result = run([a if a in ("-", "-f") else program_path(a) for a in args])
+                err = messages(result.stderr)
+                self.assertEqual(code, result.returncode, err)
+                if left is not None:
+                    self.assertEqual(left, read_file(inside))
+                if said is not None:
+                    self.assertIn(said, err)
+                self.assertEqual(COPY_IMAGE, read_file(image_as_vob), "the image was changed")
+        self.assertEqual(sorted(["образ.vob", "сам.vob"]), sorted(os.listdir(folder)))
+
     def test_windows_options(self):
         # /f, /q, /h, /? and /V in any case, anywhere, as Windows' console
         # programs take them, and -? for the help; "--" still ends them. On

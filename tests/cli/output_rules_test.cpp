@@ -157,4 +157,35 @@ TEST(RefuseTerminalAsImage, OnlyStandardInputOnATerminalWithoutForce)
     EXPECT_FALSE(RefuseTerminalAsImage(false, true, false));  // a path, whatever standard input is
 }
 
+struct FolderCase {
+    const char* folder;
+    const char* image;
+    const char* separators;
+    const char* video;
+};
+
+const FolderCase kFolders[] = {
+    {"out", "disc.nrg", "/", "out/disc.vob"},
+    {"out/", "/media/cam/DISC.NRG", "/", "out/DISC.vob"},
+    {"/", "disc", "/", "/disc.vob"},                       // no extension: one is added
+    {"out", "my.disc.nrg", "/", "out/my.disc.vob"},       // only the last extension goes
+    {"out", ".hidden", "/", "out/.hidden.vob"},           // a leading dot is the name's own
+    {"out", "a\\b.nrg", "/", "out/a\\b.vob"},             // a backslash is a name's own on POSIX
+    {u8"D:\\Видео с камеры", u8"C:\\Диски\\отпуск.nrg", "\\/", u8"D:\\Видео с камеры\\отпуск.vob"},
+    {"D:\\out\\", "C:/discs/disc.nrg", "\\/", "D:\\out\\disc.vob"},
+    {"D:/out/", "C:disc.nrg", "\\/", "D:/out/disc.vob"},  // a drive's current folder
+    {".", "..\\disc.nrg", "\\/", ".\\disc.vob"},
+};
+
+TEST(VideoInAFolder, TheImagesNameWithVob)
+{
+    for (const FolderCase& c : kFolders) {
+        EXPECT_EQ(c.video, VideoPathInFolder(c.folder, c.image, c.separators)) << c.folder << " " << c.image;
+    }
+    EXPECT_TRUE(EndsWithSeparator("out/", "/"));
+    EXPECT_FALSE(EndsWithSeparator("out\\", "/"));
+    EXPECT_TRUE(EndsWithSeparator("D:\\out\\", "\\/"));
+    EXPECT_FALSE(EndsWithSeparator("", "/"));
+}
+
 }  // namespace
