@@ -322,7 +322,9 @@ TEST_P(CopierDamage, EveryCapacityLeavesTheBlocksThatCouldBeRead)
         for (std::uint64_t i = 0; i < c.unreadable && i < FIRST_UNREADABLE_KEPT; ++i) {
             EXPECT_EQ(c.failFrom / BLOCK_SIZE * BLOCK_SIZE + i * BLOCK_SIZE, counts.firstUnreadable[i]);
         }
-        if (!c.skipBad) EXPECT_EQ(0, script.seeks);
+        if (!c.skipBad) {
+            EXPECT_EQ(0, script.seeks);
+        }
     }
 }
 

@@ -61,18 +61,13 @@ bool SeekBytes(BlockFile, std::uint64_t offset)
     return true;
 }
 
-bool WriteBytes(BlockFile, const unsigned char* bytes, std::uint32_t count)
+bool WriteBytes(BlockFile, const unsigned char* bytes, std::uint32_t count, std::uint32_t* written)
 {
     BlockScript& s = *activeScript;
     ++s.writes;
-    bool ok = true;
-    if (s.writes == s.failWriteAt) {
-        ok = false;
-    } else {
-        std::uint32_t taken = s.writes == s.shortWriteAt ? count - 1 : count;
-        s.output.insert(s.output.end(), bytes, bytes + taken);
-        ok = taken == count;
-    }
+    std::uint32_t taken = s.writes == s.failWriteAt ? 0 : s.writes == s.shortWriteAt ? count - 1 : count;
+    s.output.insert(s.output.end(), bytes, bytes + taken);
+    if (written != nullptr) *written = taken;
     if (s.writes == s.stopAfterWrite) s.stopRequested = true;
-    return ok;
+    return taken == count;
 }

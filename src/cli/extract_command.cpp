@@ -134,7 +134,7 @@ ExitCode Extract(const Options& options)
     OfferRunOutput(videoPath, video);
 
     CopyRules rules = RulesFor(image, options);
-    if (!options.quiet) StartProgress(image, video, stopRequested, counts);
+    if (!options.quiet) StartProgress(image, stopRequested, counts);
     RunEnd end = {};
     end.result = SearchAndCopy(image, rules, video, videoPath, &end.copying, &end.error);
     if (!options.quiet) EndLiveLine();

@@ -33,8 +33,8 @@ struct ProgressMeter {
     const std::atomic<bool>* stopRequested;
     const CopyCounts* counts;
     BlockFile image;
+    bool positionTellsRead;  // a file or a disk
     std::int64_t imageSize;
-    OutputFile video;
     std::atomic<bool> videoFound;
     bool live;      // the line is redrawn by the ticker
     bool leftStuck; // the ticker was left in a write that did not return
@@ -51,10 +51,11 @@ double SecondsBetween(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-// How far the run has come: the image's position, or for a pipe what its reads delivered.
+// How far the run has come: a file's or a disk's position, or what the
+// reads delivered where the position tells nothing (a pipe, /dev/zero).
 std::int64_t DoneSoFar()
 {
-    std::int64_t at = CurrentOffset(meter.image);
+    std::int64_t at = meter.positionTellsRead ? CurrentOffset(meter.image) : -1;
     return at >= 0 ? at : static_cast<std::int64_t>(BytesDelivered());
 }
 
@@ -64,7 +65,8 @@ ProgressFigures Measure(bool final)
     ProgressFigures figures = {};
     figures.searching = !meter.videoFound.load();
     figures.imageSize = meter.imageSize;
-    figures.copied = figures.searching ? 0 : BytesWritten(meter.video);
+    // What the copier wrote, whatever the output: a file, a pipe, a device.
+    figures.copied = figures.searching ? 0 : static_cast<std::int64_t>(meter.counts->bytesWritten.load());
     figures.imageDone = DoneSoFar();
     figures.unreadableBlocks = static_cast<std::int64_t>(meter.counts->unreadableBlocks.load());
     figures.bytesPerSecond = -1;
@@ -129,14 +131,13 @@ void Tick()
 
 }  // namespace
 
-void StartProgress(const ImageFile& image, const OutputFile& video, const std::atomic<bool>& stopRequested,
-                   const CopyCounts& counts)
+void StartProgress(const ImageFile& image, const std::atomic<bool>& stopRequested, const CopyCounts& counts)
 {
     meter.stopRequested = &stopRequested;
     meter.counts = &counts;
     meter.image = image.file;
+    meter.positionTellsRead = image.size >= 0;
     meter.imageSize = image.size;
-    meter.video = video;
     meter.videoFound.store(false);
     meter.start = Clock::now();
     meter.shownCharacters = 0;

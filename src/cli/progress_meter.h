@@ -1,5 +1,5 @@
 // The progress line while the copier runs: a thread that looks at the image's
-// position and the output's size a few times a second, so that the copier
+// position and the copier's counts a few times a second, so that the copier
 // itself knows nothing of it.
 #pragma once
 
@@ -11,9 +11,8 @@
 // Starts the live line when standard error is a terminal. Where no thread
 // can be had for it, the run goes on without it, and ends with one line.
 // Once `stopRequested` is set the live line draws nothing more. `counts`
-// tells the blocks that could not be read.
-void StartProgress(const ImageFile& image, const OutputFile& video, const std::atomic<bool>& stopRequested,
-                   const CopyCounts& counts);
+// tell what the copier wrote and the blocks it could not read.
+void StartProgress(const ImageFile& image, const std::atomic<bool>& stopRequested, const CopyCounts& counts);
 
 // From the copier's thread, once the marker block is in hand: the line
 // turns from the search to the copy.

@@ -13,6 +13,14 @@ bool IsMarkerBlock(const unsigned char* block, std::uint32_t delivered)
            std::memcmp(block, PACK_START_CODE, sizeof PACK_START_CODE) == 0;
 }
 
+bool WriteCounted(BlockFile videoFile, const unsigned char* bytes, std::uint32_t count, CopyCounts* counts)
+{
+    std::uint32_t written = 0;
+    bool ok = WriteBytes(videoFile, bytes, count, &written);
+    counts->bytesWritten.fetch_add(written, std::memory_order_relaxed);
+    return ok;
+}
+
 // What a piece that ended otherwise than full leaves of the run.
 ExtractResult EndOfRun(PieceEnd end, ExtractResult atImageEnd)
 {
@@ -71,7 +79,7 @@ ExtractResult CopyVideo(BlockFile imageFile, BlockFile videoFile, unsigned char*
         // A piece that the stop cut short keeps its whole blocks; a full one
         // whose write the stop comes before is not written.
         if (piece.end != PieceStopped && StopSeen(reader)) return Stopped;
-        if (piece.delivered > from && !WriteBytes(videoFile, buffer + from, piece.delivered - from)) {
+        if (piece.delivered > from && !WriteCounted(videoFile, buffer + from, piece.delivered - from, counts)) {
             return StopSeen(reader) ? Stopped : WriteFailed;
         }
         if (piece.end != PieceFull) return EndOfRun(piece.end, VideoCopied);

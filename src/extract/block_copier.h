@@ -41,10 +41,11 @@ struct CopyRules {
     bool skipBad;
 };
 
-// The unreadable blocks that skipBad passed over.
+// What the copier has done so far; the atomic counts are safe to read on another thread.
 constexpr int FIRST_UNREADABLE_KEPT = 3;
 struct CopyCounts {
-    std::atomic<std::uint64_t> unreadableBlocks{0};  // safe to read on another thread
+    std::atomic<std::uint64_t> bytesWritten{0};      // to the output, also by a write that then failed
+    std::atomic<std::uint64_t> unreadableBlocks{0};  // that skipBad passed over
     // The places in the image, from where the copier started, of the first few.
     std::uint64_t firstUnreadable[FIRST_UNREADABLE_KEPT] = {};
 };

@@ -21,8 +21,9 @@ bool ReadBytes(BlockFile file, unsigned char* buffer, std::uint32_t capacity,
                std::uint32_t* delivered);
 
 // Writes `count` bytes from `bytes`. Returns false unless all of them were
-// written. The command line's messages go through it too.
-bool WriteBytes(BlockFile file, const unsigned char* bytes, std::uint32_t count);
+// written; `*written`, when given, tells how many were, also after a
+// failure. The command line's messages go through it too.
+bool WriteBytes(BlockFile file, const unsigned char* bytes, std::uint32_t count, std::uint32_t* written = nullptr);
 
 // Moves the file's position to `offset` from its start. Only a copy that
 // reads past unreadable blocks calls it, on a file or a disk.

@@ -124,19 +124,21 @@ bool SeekBytes(BlockFile file, std::uint64_t offset)
     return lseek(static_cast<int>(file), at, SEEK_SET) == at;
 }
 
-bool WriteBytes(BlockFile file, const unsigned char* bytes, std::uint32_t count)
+bool WriteBytes(BlockFile file, const unsigned char* bytes, std::uint32_t count, std::uint32_t* written)
 {
     int fd = static_cast<int>(file);
     std::uint32_t done = 0;
     // After a short write the rest is written: a full disk or the file size
     // limit then fails that call with its reason in errno, where the short
     // write gave none. A pipe may take the bytes in pieces.
-    while (done < count) {
-        if (!WaitUntilReady(fd, POLLOUT)) return false;
-        ssize_t put = write(fd, bytes + done, count - done);
-        if (put < 0 && TryAgain()) continue;
-        if (put <= 0) return false;
-        done += static_cast<std::uint32_t>(put);
+    bool ok = true;
+    while (ok && done < count) {
+        ok = WaitUntilReady(fd, POLLOUT);
+        ssize_t put = ok ? write(fd, bytes + done, count - done) : -1;
+        if (ok && put < 0 && TryAgain()) continue;
+        ok = ok && put > 0;
+        if (ok) done += static_cast<std::uint32_t>(put);
     }
-    return true;
+    if (written != nullptr) *written = done;
+    return ok;
 }

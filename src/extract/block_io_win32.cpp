@@ -76,21 +76,23 @@ bool SeekBytes(BlockFile file, std::uint64_t offset)
     return SetFilePointerEx(reinterpret_cast<HANDLE>(file), at, NULL, FILE_BEGIN) != FALSE;
 }
 
-bool WriteBytes(BlockFile file, const unsigned char* bytes, std::uint32_t count)
+bool WriteBytes(BlockFile file, const unsigned char* bytes, std::uint32_t count, std::uint32_t* written)
 {
     HANDLE handle = reinterpret_cast<HANDLE>(file);
     DWORD done = 0;
+    bool ok = true;
     // After a short write the rest is written, so that a full disk fails that
     // call with its reason, where the short write gave none.
-    while (done < count) {
+    while (ok && done < count) {
         DWORD put = 0;
-        if (!WriteFile(handle, bytes + done, count - done, &put, NULL) || put == 0) {
-            DWORD error = GetLastError();
-            StopCameWithPipeEnd(handle);
-            SetLastError(error);
-            return false;
-        }
+        ok = WriteFile(handle, bytes + done, count - done, &put, NULL) && put > 0;
         done += put;
     }
-    return true;
+    if (!ok) {
+        DWORD error = GetLastError();
+        StopCameWithPipeEnd(handle);
+        SetLastError(error);
+    }
+    if (written != nullptr) *written = done;
+    return ok;
 }

@@ -90,6 +90,52 @@ class StandardStreams(Folder):
         self.assertEqual(1, result.returncode, err)
         self.assertTrue(err.startswith("прочитано 4,0 МиБ | "), err)
 
+    def test_the_final_line_tells_how_much_was_written(self):
+        # Whatever the output: a pipe, a pipe whose reader leaves early, a
+        # full device. Each final line says how much was copied, not a speed alone.
+        self.write("image.nrg", PIPED_IMAGE)
+        image_path = program_path(self.path("image.nrg"))
+        rows = [("a pipe", "cat >/dev/null", 0, "скопировано 70,0 КиБ"),
+                ("a reader that leaves early", "head -c 100 >/dev/null", 6, "скопировано "),
+                ("a full device", None, 6, "скопировано 0 Б")]
+        for name, reader, code, said in rows:
+            with self.subTest(name):
+                if reader is None:
+                    with open("/dev/full", "wb") as full:
+                        result = run([image_path, "-"], stdout=full)
+                    err = messages(result.stderr)
+                    returned = result.returncode
+                else:
+                    child = subprocess.Popen(command([image_path, "-"]), stdin=subprocess.DEVNULL,
+                                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                    consumer = subprocess.Popen(["sh", "-c", reader], stdin=child.stdout)
+                    child.stdout.close()
+                    try:
+                        err = messages(child.communicate(timeout=60)[1])
+                        consumer.wait(timeout=60)
+                    finally:
+                        end_all(child, consumer)
+                    returned = child.returncode
+                self.assertEqual(code, returned, err)
+                final = [line for line in err.splitlines() if "прошло" in line]
+                self.assertEqual(1, len(final), err)
+                self.assertIn(said, final[0])
+
+    def test_a_device_that_tells_no_position_counts_what_it_delivered(self):
+        # /dev/zero seeks to 0 whatever was read: the reads' own count is shown.
+        if program.windows:
+            self.skipTest("a Linux signal does not reach a Windows program under Wine as a stop")
+        child = subprocess.Popen(command(["/dev/zero", self.path("video.vob")]), stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            time.sleep(0.5)
+            child.send_signal(signal.SIGINT)
+            err = messages(child.communicate(timeout=30)[1])
+        finally:
+            end_all(child)
+        self.assertEqual(stopped(signal.SIGINT), child.returncode, err)
+        self.assertRegex(err.splitlines()[0], r"^прочитано [1-9]")
+
     def test_dash_is_standard_input_and_output(self):
         # args (run in the folder), whether the image comes on standard input,
         # what standard output must carry, and the file that must hold the video
@@ -168,8 +214,9 @@ class StandardStreams(Folder):
         # at the end. The file size limit ends the run 5096 bytes on.
         old = b"\x11" * 1000000
         self.write("image.nrg", PIPED_IMAGE)
-        rows = [(None, PIPED_VIDEO, "скопировано 70,0 КиБ"), (len(old) + 5096, PIPED_VIDEO[:5096], "байт: 5096")]
-        for limit, added, said in rows:
+        rows = [(None, PIPED_VIDEO, "скопировано 70,0 КиБ", None),
+                (len(old) + 5096, PIPED_VIDEO[:5096], "скопировано 4,9 КиБ", "байт: 5096")]
+        for limit, added, copied, said in rows:
             with self.subTest(limit=limit):
                 self.write("old.vob", old)
                 # As the shell opens it: unlike Python's "ab", no seek to the end.
@@ -182,12 +229,14 @@ class StandardStreams(Folder):
                 err = messages(result.stderr)
                 self.assertEqual(0 if limit is None else 6, result.returncode, err)
                 self.assertEqual(old + added, read_file(self.path("old.vob")))
+                # The final line counts what the copier wrote, on both platforms.
+                self.assertIn(copied, err)
                 if program.windows:
                     # A Windows handle does not tell that the host appends
-                    # through it: no count then, but never a wrong one.
-                    self.assertNotIn("скопировано 1", err)
-                    self.assertTrue(said in err or "байт:" not in err, err)
-                else:
+                    # through it: the file's own count is not told then, but
+                    # never a wrong one.
+                    self.assertTrue(said is None or said in err or "байт:" not in err, err)
+                elif said is not None:
                     self.assertIn(said, err)
 
 

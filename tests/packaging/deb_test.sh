@@ -25,7 +25,7 @@ arch=$(dpkg-deb -f "$deb" Architecture)
 [ "$name" = "kelto-extract_${version}_${arch}.deb" ] || fail "$name does not match $version and $arch"
 dpkg-deb -c "$deb"
 dpkg-deb -x "$deb" "$work/unpacked"
-told=$("$work/unpacked/usr/bin/kelto-extract" --version)
+told=$("$work/unpacked/usr/bin/kelto-extract" --version | head -n 1)
 [ "$told" = "kelto-extract ${version%-*}" ] || fail "the program says '$told', the package is $version"
 
 echo "== lintian $name"
