@@ -91,6 +91,11 @@ const char TEXT_ZEROS_IN_THEIR_PLACE[] = "в файле видео на их м�
 const char TEXT_UNREADABLE_AT[] = "он начинается с байта";
 const char TEXT_FIRST_UNREADABLE_AT[] = "первые начинаются с байтов";
 const char TEXT_UNREADABLE_SHORT[] = "нечитаемых блоков:";
+const char TEXT_OUTPUT_BUSY[] =
+    "Файл сейчас пишет другая программа (может быть, другой запуск kelto-extract); ничего не изменено.";
+const char TEXT_OUTPUT_TAKEN_MEANWHILE[] =
+    "Пока шло копирование, другая программа заменила или удалила этот файл: видео записано в прежний "
+    "файл, которого по этому пути больше нет.";
 const char TEXT_FOLDER_NEEDS_IMAGE_NAME[] =
     "Это папка, а имя файла видео в ней берётся из имени образа; у стандартного ввода имени нет, "
     "укажите файл ВИДЕО полностью.";

@@ -44,6 +44,8 @@ extern const char TEXT_ZEROS_IN_THEIR_PLACE[];
 extern const char TEXT_UNREADABLE_AT[];
 extern const char TEXT_FIRST_UNREADABLE_AT[];
 extern const char TEXT_UNREADABLE_SHORT[];  // in the progress line
+extern const char TEXT_OUTPUT_BUSY[];
+extern const char TEXT_OUTPUT_TAKEN_MEANWHILE[];
 extern const char TEXT_FOLDER_NEEDS_IMAGE_NAME[];
 extern const char TEXT_NO_SUCH_FOLDER[];
 extern const char TEXT_STOPPED[];

@@ -148,6 +148,9 @@ ExitCode Extract(const Options& options)
     end.removal = end.triedRemoval ? RemoveCreatedFile(videoPath, video) : CreatedFileGone;
     end.removalError = LastSystemError();
     if (!options.quiet) PutFinalLine(end.result == VideoCopied);
+    // Before the video is said to be copied: is it where the user will look?
+    end.outputTakenMeanwhile = end.result == VideoCopied && !IsStandardStream(videoPath) &&
+                               !PathStillLeadsTo(videoPath, video);
     bool closed = CloseFile(video.file);
     if (end.result == VideoCopied && !closed) {
         end.error = LastSystemError();

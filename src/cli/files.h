@@ -51,9 +51,15 @@ bool IsFolder(const char* path);
 // caller left closed.
 bool OpenImage(const char* path, ImageFile* image);
 
-// Opens the output as DecideOutput rules, without changing it. Never touches
+// Opens the output as DecideOutput rules, without changing it, and holds it
+// for this run: a second run on it meanwhile gets OutputBusy. Never touches
 // the image, nor a standard output that the caller left closed.
 OutputVerdict OpenOutput(const char* path, bool replace, const FileIdentity& image, OutputFile* output);
+
+// Whether the output's path still leads to the file this run opened: false
+// once another program has put another file there or removed it. True where
+// the system cannot tell them apart.
+bool PathStillLeadsTo(const char* path, const OutputFile& output);
 
 // Empties an output with `emptyOnceVideoFound`, once there is video to write
 // to it. Emptied through a descriptor or handle of its own, closed while the

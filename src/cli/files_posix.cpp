@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -210,8 +211,25 @@ OutputVerdict OpenOutput(const char* path, bool replace, const FileIdentity& ima
         CloseKeepingError(fd);
         return OutputFailed;
     }
+    // Held for the run: another run's lock fails at once. Taken before anything
+    // is emptied or written, so two runs never mix their images in one file.
+    // A file system without locks (some network shares) is written all the same.
+    if (facts.fileOrDisk && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        close(fd);
+        return OutputBusy;
+    }
     *output = AcceptedOutput(fd, facts, decision);
     return OutputAccepted;
+}
+
+bool PathStillLeadsTo(const char* path, const OutputFile& output)
+{
+    int fd = static_cast<int>(output.file);
+    struct stat ours;
+    struct stat there;
+    if (stat(path, &there) != 0) return errno != ENOENT && errno != ENOTDIR;
+    if (fstat(fd, &ours) != 0) return true;
+    return CompareFiles(IdentityOf(fd, ours), IdentityOfPath(path, there)) != DifferentFiles;
 }
 
 bool EmptyOutput(const char* path, const OutputFile& output)

@@ -26,11 +26,6 @@ bool IsFileOrDisk(HANDLE handle, const wchar_t* path)
            (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0);
 }
 
-bool SameOpenFile(HANDLE a, HANDLE b)
-{
-    return CompareFiles(IdentityOf(a), IdentityOf(b)) == SameFile;
-}
-
 void TakeFacts(HANDLE handle, const wchar_t* path, OutputFacts* facts)
 {
     facts->fileOrDisk = IsFileOrDisk(handle, path);
@@ -128,14 +123,14 @@ OutputVerdict OpenOutput(const char* path, bool replace, const FileIdentity& ima
 
     // Nothing is emptied at the open, nor before there is video to write. The
     // image's handle shares no writing, so even a path changed since the
-    // look cannot open it here. A file to be replaced shares writing with
-    // the second handle that EmptyOutput opens. A file made here can be
-    // removed through this handle (RemoveCreatedFile).
-    DWORD sharing = decision.emptyOnceVideoFound ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
+    // look cannot open it here. The output shares no writing either: while
+    // this run writes it, another run's open of it fails (OutputBusy). A file
+    // made here can be removed through this handle (RemoveCreatedFile).
     HANDLE handle = CreateFileW(widePath.c_str(), decision.create ? GENERIC_WRITE | DELETE : GENERIC_WRITE,
-                                sharing, NULL, decision.create ? CREATE_NEW : OPEN_EXISTING,
+                                FILE_SHARE_READ, NULL, decision.create ? CREATE_NEW : OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, NULL);
     if (handle == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_SHARING_VIOLATION) return OutputBusy;
         if (GetLastError() != ERROR_FILE_EXISTS) return OutputFailed;
         // Not there to open, yet there to create: a link that leads nowhere.
         facts.brokenLink = true;
@@ -152,19 +147,32 @@ OutputVerdict OpenOutput(const char* path, bool replace, const FileIdentity& ima
     return OutputAccepted;
 }
 
+bool PathStillLeadsTo(const char* path, const OutputFile& output)
+{
+    HANDLE probe = OpenForQuery(WideFromNarrow(path, CP_UTF8).c_str());
+    if (probe == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+    }
+    bool same = CompareFiles(IdentityOf(probe), IdentityOf(reinterpret_cast<HANDLE>(output.file))) != DifferentFiles;
+    CloseHandle(probe);
+    return same;
+}
+
 bool EmptyOutput(const char* path, const OutputFile& output)
 {
-    // Nothing has been written yet, so both handles stand at the file's start.
+    // Nothing has been written yet, so the handle stands at the file's start.
+    // It shares no writing, so it empties the file itself; a second open of
+    // the file, closed at once, is then the first close after the emptying,
+    // which ext4 (under Wine) takes to write the file back, while it is
+    // still empty (see files.h).
     HANDLE ours = reinterpret_cast<HANDLE>(output.file);
-    HANDLE emptier = CreateFileW(WideFromNarrow(path, CP_UTF8).c_str(), GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, NULL);
-    if (emptier != INVALID_HANDLE_VALUE) {
-        bool emptied = SameOpenFile(emptier, ours) && SetEndOfFile(emptier);
-        CloseHandle(emptier);
-        if (emptied) return true;
-    }
-    return SetEndOfFile(ours) != FALSE;
+    if (!SetEndOfFile(ours)) return false;
+    HANDLE another = CreateFileW(WideFromNarrow(path, CP_UTF8).c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                 NULL);
+    if (another != INVALID_HANDLE_VALUE) CloseHandle(another);
+    return true;
 }
 
 std::int64_t CurrentOffset(BlockFile file)

@@ -35,6 +35,9 @@ ExitCode TellOutputRefused(OutputVerdict verdict, int error, const Options& opti
     case OutputIsTerminal:
         Report(videoPath, TEXT_OUTPUT_IS_TERMINAL, 0);
         break;
+    case OutputBusy:
+        Report(videoPath, TEXT_OUTPUT_BUSY, 0);
+        break;
     case OutputBrokenLink:
         // No advice to use -f: it would not help.
         StartMessage(videoPath);
@@ -116,6 +119,11 @@ ExitCode TellRunEnd(const Options& options, const RunEnd& end)
     switch (end.result) {
     case VideoCopied:
         TellUnreadable(imagePath, *end.counts);
+        // The video is not where the user will look for it.
+        if (end.outputTakenMeanwhile) {
+            Report(videoPath, TEXT_OUTPUT_TAKEN_MEANWHILE, 0);
+            return ExitWriteFailed;
+        }
         return end.counts->unreadableBlocks.load() > 0 ? ExitSomeUnreadable : ExitVideoCopied;
     case NoVideoFound:
         Report(imagePath, messageTexts[MSG_NO_VIDEO_FOUND], 0);

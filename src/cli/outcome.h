@@ -27,6 +27,7 @@ struct RunEnd {
     int removalError;
     std::int64_t imageSizeAtOpen;   // for an image that ended early: had it shrunk?
     std::int64_t imageSizeNow;
+    bool outputTakenMeanwhile;      // its path leads to another file by now, or to none
     const CopyCounts* counts;
 };
 

@@ -26,6 +26,7 @@ enum OutputVerdict {
     OutputMaybeImage,  // the system does not tell whether it is the image: refused all the same
     OutputBrokenLink,  // a link that leads nowhere or round in a circle
     OutputIsTerminal,  // standard output is a terminal and --force did not ask for it
+    OutputBusy,        // another run writes it: the platform's lock on it is held (flock, the share mode)
     OutputFailed,      // the platform refused; LastSystemError() tells why
 };
 

@@ -613,9 +613,9 @@ class OutputTakenMeanwhile(Folder):
         video = self.path("video.vob")
 
         def another_run():
-            result = subprocess.run([program.path, "-f", "-q", self.path("other.nrg"), video],
-                                    capture_output=True, timeout=60)
-            self.assertEqual(0, result.returncode, result.stderr)
+            # Refused: the file is this run's while it runs, and stays its own.
+            result = run(["-f", "-q", program_path(self.path("other.nrg")), program_path(video)])
+            self.assertEqual(4, result.returncode, messages(result.stderr))
 
         def write_into():
             with open(video, "r+b") as f:
@@ -625,15 +625,14 @@ class OutputTakenMeanwhile(Folder):
             self.write("new.vob", PIPED_VIDEO)
             os.replace(self.path("new.vob"), video)
 
+        # what happens meanwhile, what the path holds afterwards (None: nothing), whether the run removed it
         rows = [
-            ("another run with -f writes into it", another_run, PIPED_VIDEO),
-            ("another program writes into it", write_into, PIPED_VIDEO),
-            ("another file put at its path", replace, PIPED_VIDEO),
-            ("removed by another program", lambda: os.remove(video), None),
+            ("another run with -f is refused", another_run, None, True),
+            ("another program writes into it", write_into, PIPED_VIDEO, False),
+            ("another file put at its path", replace, PIPED_VIDEO, False),
+            ("removed by another program", lambda: os.remove(video), None, False),
         ]
-        for name, meanwhile, left in rows:
-            if program.windows and meanwhile is another_run:
-                continue  # two Windows runs: the second cannot open the first's file
+        for name, meanwhile, left, removed in rows:
             with self.subTest(name):
                 read_end, write_end = os.pipe()
                 child = subprocess.Popen(command(["-q", "-", program_path(video)]), stdin=read_end,
@@ -648,12 +647,66 @@ class OutputTakenMeanwhile(Folder):
                 err = messages(child.communicate(timeout=60)[1])
                 self.assertEqual(1, child.returncode, err)
                 self.assertIn(NO_VIDEO, err)
-                self.assertNotIn(REMOVED, err)
+                self.assertEqual(removed, REMOVED in err, err)
                 if left is None:
                     self.assertFalse(os.path.exists(video))
                 else:
                     self.assertEqual(left, read_file(video))
                     os.remove(video)
+
+
+class OutputHeldForTheRun(Folder):
+    def fed_run(self, args):
+        # The run searches a pipe that holds no video yet.
+        read_end, write_end = os.pipe()
+        child = subprocess.Popen(command(args), stdin=read_end, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        os.close(read_end)
+        os.write(write_end, image("..."))
+        self.assertTrue(wait_until(lambda: bytes_in_pipe(write_end) == 0))
+        return child, write_end
+
+    def test_an_output_put_elsewhere_meanwhile_is_said(self):
+        # Another program renames a file over the output while the run
+        # searches: the video then goes into the old file, which no path
+        # names any more. That is said, and is no success.
+        video = self.path("video.vob")
+        for existing in [True, False]:
+            with self.subTest(existing=existing):
+                if existing:
+                    self.write("video.vob", OLD_OUTPUT)
+                elif os.path.exists(video):
+                    os.remove(video)
+                child, write_end = self.fed_run((["-f"] if existing else []) + ["-", program_path(video)])
+                try:
+                    self.assertTrue(wait_until(lambda: os.path.exists(video)))
+                    self.write("other.vob", b"another program's file")
+                    os.replace(self.path("other.vob"), video)
+                    os.write(write_end, PIPED_VIDEO)
+                finally:
+                    os.close(write_end)
+                err = messages(child.communicate(timeout=60)[1])
+                self.assertEqual(6, child.returncode, err)
+                self.assertIn(f"{quoted(program_path(video))}: Пока шло копирование, другая программа заменила", err)
+                self.assertEqual(b"another program's file", read_file(video))
+
+    def test_a_second_run_on_the_same_output_is_refused(self):
+        # The first run holds the output while it searches a pipe; a second
+        # run with -f on it is refused at once, and the first one's video
+        # is all that the file holds.
+        self.write("image.nrg", PIPED_IMAGE)
+        self.write("video.vob", OLD_OUTPUT)
+        video = program_path(self.path("video.vob"))
+        first, write_end = self.fed_run(["-f", "-q", "-", video])
+        try:
+            second = run(["-f", "-q", program_path(self.path("image.nrg")), video])
+            os.write(write_end, PIPED_VIDEO[:BLOCK * 3])
+        finally:
+            os.close(write_end)
+        err = messages(first.communicate(timeout=60)[1])
+        self.assertEqual(4, second.returncode, messages(second.stderr))
+        self.assertIn("Файл сейчас пишет другая программа", messages(second.stderr))
+        self.assertEqual(0, first.returncode, err)
+        self.assertEqual(PIPED_VIDEO[:BLOCK * 3], read_file(self.path("video.vob")))
 
 
 class Descriptors(Folder):
