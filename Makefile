@@ -37,15 +37,21 @@ bench:
 
 # kelto-extract for this Linux machine, optimised, and its manual page, in
 # $(DESTDIR)$(PREFIX)/bin and share/man/man1; builds it first when needed,
-# with no network and no Wine.
+# with no network and no Wine. PREFIX and DESTDIR reach the script in the
+# environment, as make exports them, never pasted into a shell's command:
+# spaces, quotes, $ and Cyrillic in them are names like any other.
 .PHONY: install uninstall deb
 PREFIX = /usr/local
+# Their text as given: make itself would take $ in them for its own.
+override PREFIX := $(value PREFIX)
+override DESTDIR := $(value DESTDIR)
+export PREFIX DESTDIR
 
 install:
-	@PREFIX='$(PREFIX)' DESTDIR='$(DESTDIR)' bash scripts/install.sh install
+	@bash scripts/install.sh install
 
 uninstall:
-	@PREFIX='$(PREFIX)' DESTDIR='$(DESTDIR)' bash scripts/install.sh uninstall
+	@bash scripts/install.sh uninstall
 
 # The Debian package build/kelto-extract_VERSION-1_ARCH.deb, built offline.
 deb:

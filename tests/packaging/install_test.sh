@@ -23,13 +23,19 @@ image="$work/image.nrg"
 } >"$image"
 tail -c +4097 "$image" >"$work/expected.vob"
 
-for row in "/usr/local|" "/opt/kelto|PREFIX=/opt/kelto"; do
-  prefix=${row%%|*}
-  prefix_arg=${row#*|}
-  dest="$work/root"
+# The default PREFIX, another, and names that a shell would take for code:
+# an apostrophe, a quote, spaces, a $ and Cyrillic; the DESTDIR has some too.
+# Nothing may run, and everything must land exactly there.
+odd_prefix="/home/o'brien/.local/Мои \"программы\" \$HOME \`touch $work/INJECTED\`"
+for prefix in "" /opt/kelto "$odd_prefix" "/x';touch $work/INJECTED;'"; do
+  dest="$work/root 'и' \$DESTDIR"
   rm -rf "$dest"
-  echo "== make install DESTDIR=$dest $prefix_arg"
-  make -s -C "$source" install DESTDIR="$dest" $prefix_arg
+  prefix_arg=()
+  [ -n "$prefix" ] && prefix_arg=("PREFIX=$prefix")
+  [ -n "$prefix" ] || prefix=/usr/local
+  echo "== make install DESTDIR=$dest ${prefix_arg[*]}"
+  make -s -C "$source" install DESTDIR="$dest" "${prefix_arg[@]}"
+  [ ! -e "$work/INJECTED" ] || fail "a value of PREFIX or DESTDIR ran as shell code"
 
   found="$(cd "$dest" && find . ! -type d | LC_ALL=C sort)"
   expected=".$prefix/bin/kelto-extract
@@ -48,8 +54,9 @@ for row in "/usr/local|" "/opt/kelto|PREFIX=/opt/kelto"; do
   "$program" -q "$image" "$work/video.vob" || fail "the installed program ended with $?"
   cmp "$work/expected.vob" "$work/video.vob" || fail "the installed program's video differs"
 
-  echo "== make uninstall DESTDIR=$dest $prefix_arg"
-  make -s -C "$source" uninstall DESTDIR="$dest" $prefix_arg
+  echo "== make uninstall DESTDIR=$dest ${prefix_arg[*]}"
+  make -s -C "$source" uninstall DESTDIR="$dest" "${prefix_arg[@]}"
+  [ ! -e "$work/INJECTED" ] || fail "a value of PREFIX or DESTDIR ran as shell code"
   left="$(cd "$dest" && find . ! -type d)"
   [ -z "$left" ] || fail "left after uninstall: $left"
 done
