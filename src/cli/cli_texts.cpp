@@ -68,6 +68,11 @@ const char TEXT_LICENCE[] =
     "Лицензия MIT: <https://opensource.org/licenses/MIT>.\n"
     "Это свободная программа: её можно изменять и распространять.\n"
     "Никаких гарантий в той мере, в какой это допускает закон.\n";
+const char TEXT_OWN_CONSOLE[] =
+    "\nЭто kelto-extract.exe, программа для командной строки: её запускают\n"
+    "в окне командной строки, указав образ и файл видео (как — покажет\n"
+    "kelto-extract.exe /?). Программа с окном — kelto.exe.\n"
+    "Нажмите любую клавишу, чтобы закрыть это окно.\n";
 const char TEXT_SEE_HELP[] = "Подробнее: kelto-extract --help";
 const char TEXT_UNKNOWN_OPTION[] = "Неизвестный параметр.";
 const char TEXT_EXTRA_ARGUMENT[] = "Лишний аргумент: нужны только образ и файл видео.";

@@ -20,6 +20,7 @@ extern const HelpWord PLATFORM_HELP_WORDS[10];
 // such an argument is a path like any other.
 extern const bool SLASH_OPTIONS;
 extern const char TEXT_LICENCE[];  // --version's lines after the copyright
+extern const char TEXT_OWN_CONSOLE[];  // Windows: the last words in a console of the program's own
 extern const char TEXT_SEE_HELP[];
 extern const char TEXT_UNKNOWN_OPTION[];
 extern const char TEXT_EXTRA_ARGUMENT[];

@@ -23,3 +23,13 @@ bool IsTerminal(Stream stream);
 // The width of the terminal that the stream goes to, in columns; 0 when it
 // is none or does not tell.
 int TerminalColumns(Stream stream);
+
+// A console of the program's own, which closes as it ends: a double-click in
+// Explorer starts it so. First thing in main, NoteOwnConsole looks whether
+// the program is its console's only one (on Windows; never on POSIX, where
+// a terminal is not the program's own). At the end, HoldOwnConsole then
+// says that this is the command-line program and that the window is
+// kelto.exe, and waits for a key, unless a standard stream is redirected.
+// Never where a shell or another program shares the console.
+void NoteOwnConsole();
+void HoldOwnConsole();

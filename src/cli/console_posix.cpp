@@ -97,3 +97,11 @@ int TerminalColumns(Stream stream)
     if (ioctl(Descriptor(stream), TIOCGWINSZ, &size) != 0) return 0;
     return size.ws_col;
 }
+
+void NoteOwnConsole()
+{
+}
+
+void HoldOwnConsole()
+{
+}

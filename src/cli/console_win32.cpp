@@ -9,6 +9,7 @@
 #include <string>
 
 #include "block_io.h"
+#include "cli_texts.h"
 #include "wide_text_win32.h"
 
 namespace {
@@ -117,4 +118,37 @@ int TerminalColumns(Stream stream)
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(StreamHandle(stream), &info)) return 0;
     return info.dwSize.X;
+}
+
+namespace {
+
+bool aloneInConsole = false;
+
+}  // namespace
+
+void NoteOwnConsole()
+{
+    // Looked at when the program starts, as Explorer started it: a program
+    // that attaches to the console later does not make it a shared one. A
+    // console whose window is not shown is none of its own: Wine gives a
+    // program started in a Unix terminal such a console, which no Windows
+    // program shares, yet the terminal stays when the program ends.
+    DWORD processes[2];
+    HWND window = GetConsoleWindow();
+    aloneInConsole = GetConsoleProcessList(processes, 2) == 1 && window != NULL && IsWindowVisible(window);
+}
+
+void HoldOwnConsole()
+{
+    if (!aloneInConsole) return;
+    if (!IsTerminal(StandardInput) || !IsTerminal(StandardOutput) || !IsTerminal(StandardError)) return;
+    PutLiteral(StandardError, TEXT_OWN_CONSOLE);
+    HANDLE input = StreamHandle(StandardInput);
+    FlushConsoleInputBuffer(input);
+    for (;;) {
+        INPUT_RECORD record;
+        DWORD read = 0;
+        if (!ReadConsoleInputW(input, &record, 1, &read) || read == 0) return;
+        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return;
+    }
 }

@@ -28,10 +28,10 @@ int PrintAnswer(const char* text)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    std::vector<std::string> args = SetUpProcess(argc, argv);
+namespace {
 
+int Run(const std::vector<std::string>& args)
+{
     Options options;
     const char* problem = nullptr;
     std::string culprit;
@@ -46,5 +46,15 @@ int main(int argc, char** argv)
     }
     ExitCode code = RunExtraction(options);
     EndByStopSignal(code);
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    NoteOwnConsole();
+    int code = Run(SetUpProcess(argc, argv));
+    HoldOwnConsole();
     return code;
 }
