@@ -16,3 +16,30 @@ kelto_bench_image() {
   fi
   cat "$image" > /dev/null
 }
+
+# kelto_bench_packs_image IMAGE PACKS BLOCK: IMAGE with every block from
+# BLOCK on begun with the pack start code, as a DVD's video is all packs: what
+# --video-only writes in full, and so costs no less work than a plain copy.
+kelto_bench_packs_image() {
+  local image="$1" packs="$2" video_block="$3"
+  if [ ! -f "$packs" ] || [ "$packs" -ot "$image" ]; then
+    echo "bench: writing ${packs##*/}, its blocks packs from block $video_block on"
+    python3 - "$image" "$packs" "$video_block" <<'PY'
+import sys
+source, target, first = sys.argv[1], sys.argv[2], int(sys.argv[3])
+BLOCK, PIECE = 2048, 1 << 20
+with open(source, "rb") as src, open(target, "wb") as out:
+    at = 0
+    while True:
+        piece = bytearray(src.read(PIECE))
+        if not piece:
+            break
+        for offset in range(0, len(piece), BLOCK):
+            if (at + offset) // BLOCK >= first:
+                piece[offset:offset + 4] = b"\x00\x00\x01\xba"
+        out.write(piece)
+        at += len(piece)
+PY
+  fi
+  cat "$packs" > /dev/null
+}

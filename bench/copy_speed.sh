@@ -27,6 +27,9 @@ tiny="$work/one-block.nrg"
 video_at=$((video_block * 2048))
 
 kelto_bench_image "$image" "$size_mib" "$video_block"
+# The same, every block from the video on a pack: what --video-only writes in full.
+packs="$work/copy-packs.nrg"
+kelto_bench_packs_image "$image" "$packs" "$video_block"
 # The video's one block: a Wine run of it is little more than Wine's start and end.
 dd if="$image" of="$tiny" bs=2048 skip="$video_block" count=1 status=none
 
@@ -35,6 +38,10 @@ run_native()        { "$native" -q -f "$image" "$out"; }
 run_plain_native()  { "$plain_native" "$image" "$out"; }
 run_windows()       { wine_run "$windows" -q -f "$(kelto_winpath "$image")" "$(kelto_winpath "$out")"; }
 run_plain_windows() { wine_run "$plain_windows" "$(kelto_winpath "$image")" "$(kelto_winpath "$out")"; }
+run_video_only()            { "$native" -q -f --video-only "$packs" "$out"; }
+run_plain_packs()           { "$plain_native" "$packs" "$out"; }
+run_windows_video_only()    { wine_run "$windows" -q -f --video-only "$(kelto_winpath "$packs")" "$(kelto_winpath "$out")"; }
+run_plain_windows_packs()   { wine_run "$plain_windows" "$(kelto_winpath "$packs")" "$(kelto_winpath "$out")"; }
 run_dd2048()        { dd if="$image" of="$out" bs=2048 status=none; }
 run_dd1m()          { dd if="$image" of="$out" bs=1M status=none; }
 run_startup()       { wine_run "$windows" -q -f "$(kelto_winpath "$tiny")" "$(kelto_winpath "$out")"; }
@@ -45,6 +52,7 @@ check() {
   case "$1" in
   dd*) cmp -s "$image" "$out" ;;
   *startup) cmp -s "$tiny" "$out" ;;
+  *video_only | *packs) cmp -s -i "$video_at:0" "$packs" "$out" && [ "$(stat -c %s "$out")" -eq $((size_mib * 1048576 - video_at)) ] ;;
   *) cmp -s -i "$video_at:0" "$image" "$out" && [ "$(stat -c %s "$out")" -eq $((size_mib * 1048576 - video_at)) ] ;;
   esac
 }
@@ -52,7 +60,8 @@ check() {
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : int((a[NR/2]+a[NR/2+1])/2)}'; }
 
 declare -A times
-tools=(native plain_native windows plain_windows dd2048 dd1m startup plain_startup)
+tools=(native plain_native windows plain_windows dd2048 dd1m startup plain_startup
+  video_only plain_packs windows_video_only plain_windows_packs)
 for ((r = 1; r <= rounds; r++)); do
   for t in "${tools[@]}"; do
     rm -f "$out"
@@ -77,6 +86,8 @@ row "kelto-extract.exe (Wine)" "$(med windows)" "$(med plain_windows)" "plain lo
 row "plain loop, 1 MiB (Wine)" "$(med plain_windows)" "$(med plain_windows)" "plain loop (Wine)"
 row "  kelto-extract.exe less start-up" "$(($(med windows) - $(med startup)))" \
   "$(($(med plain_windows) - $(med plain_startup)))" "the same"
+row "--video-only, every block a pack" "$(med video_only)" "$(med plain_packs)" "plain loop"
+row "--video-only under Wine" "$(med windows_video_only)" "$(med plain_windows_packs)" "plain loop (Wine)"
 row "dd bs=2048" "$(med dd2048)" "$(med dd1m)" "dd bs=1M"
 row "dd bs=1M" "$(med dd1m)" "$(med dd1m)" "dd bs=1M"
 awk -v m="$(med startup)" -v p="$(med plain_startup)" \

@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
-"""Writes a disc image as a camcorder's DVD gives it: make-sample.py IMAGE [SECONDS].
+"""Writes a disc image as a camcorder's DVD gives it:
+
+    make-sample.py IMAGE [SECONDS] [--title-sets N] [--vob-folder FOLDER]
 
 A few seconds of generated picture and sound (a test pattern and a 440 Hz
 tone, 4 seconds unless told) are encoded as DVD MPEG-2 with ffmpeg, authored
 to VIDEO_TS with dvdauthor and made into a UDF/ISO image with genisoimage;
 a Nero-style footer follows, as an .nrg image ends. The title's video,
 VTS_01_1.VOB, lies in the image as one run of blocks: extracting the image
-gives that file and whatever the image holds after it.
+gives that file and whatever the image holds after it. With --title-sets 2
+the disc has a second title set, another picture and tone, whose VTS_02_1.VOB
+follows the first title set's IFO and BUP files. --vob-folder keeps the
+authored VOB files there, as the disc holds them.
 
 The picture and sound are the same bytes each time (one thread, bit-exact
 flags, files dated alike), and so is everything from the video on. The
@@ -14,6 +19,7 @@ blocks between the files, which genisoimage fills from its heap, are zeroed;
 the image's volume dates are the time it was made, which genisoimage has no
 way to fix.
 """
+import argparse
 import os
 import re
 import shutil
@@ -34,19 +40,34 @@ def run(args, **kwargs):
     return result.stdout.decode(errors="replace")
 
 
-def encode(title, seconds):
+# The picture and the tone of each title set.
+TITLE_SOURCES = [("testsrc2", 440), ("smptebars", 660)]
+
+
+def encode(title, seconds, number=0):
     # PAL, as the camcorders sold here record; AC-3 sound at 48 kHz.
+    picture, tone = TITLE_SOURCES[number]
     run(["ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error",
-         "-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=%d" % seconds,
-         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=%d" % seconds,
+         "-f", "lavfi", "-i", "%s=size=720x576:rate=25:duration=%d" % (picture, seconds),
+         "-f", "lavfi", "-i", "sine=frequency=%d:sample_rate=48000:duration=%d" % (tone, seconds),
          "-target", "pal-dvd", "-aspect", "4:3", "-threads", "1",
          "-fflags", "+bitexact", "-flags", "+bitexact", "-map_metadata", "-1",
          "-y", title])
 
 
-def author(title, disc):
+def author(titles, disc):
     env = dict(os.environ, VIDEO_FORMAT="PAL")
-    run(["dvdauthor", "-o", disc, "-t", title], env=env)
+    if len(titles) == 1:
+        run(["dvdauthor", "-o", disc, "-t", titles[0]], env=env)
+    else:
+        # One title set for each title, as a disc recorded in several sittings.
+        control = os.path.join(os.path.dirname(disc), "dvd.xml")
+        with open(control, "w") as xml:
+            xml.write("<dvdauthor><vmgm/>")
+            for title in titles:
+                xml.write('<titleset><titles><pgc><vob file="%s"/></pgc></titles></titleset>' % title)
+            xml.write("</dvdauthor>")
+        run(["dvdauthor", "-o", disc, "-x", control], env=env)
     run(["dvdauthor", "-o", disc, "-T"], env=env)
     for folder, _, names in os.walk(disc):
         for name in names + ["."]:
@@ -85,10 +106,13 @@ def zero_filler(iso, files):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
-        sys.exit("usage: make-sample.py IMAGE [SECONDS]")
-    image = sys.argv[1]
-    seconds = int(sys.argv[2]) if len(sys.argv) == 3 else 4
+    parser = argparse.ArgumentParser(description="A camcorder-like DVD image.")
+    parser.add_argument("image")
+    parser.add_argument("seconds", nargs="?", type=int, default=4)
+    parser.add_argument("--title-sets", type=int, choices=range(1, len(TITLE_SOURCES) + 1), default=1)
+    parser.add_argument("--vob-folder")
+    options = parser.parse_args()
+    image, seconds = options.image, options.seconds
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     if missing:
         sys.exit("make-sample: %s missing; bash scripts/setup.sh installs them" % ", ".join(missing))
@@ -96,11 +120,12 @@ def main():
     folder = os.path.dirname(os.path.abspath(image))
     os.makedirs(folder, exist_ok=True)
     with tempfile.TemporaryDirectory(dir=folder) as work:
-        title = os.path.join(work, "title.mpg")
+        titles = [os.path.join(work, "title%d.mpg" % n) for n in range(options.title_sets)]
         disc = os.path.join(work, "disc")
         iso = os.path.join(work, "disc.iso")
-        encode(title, seconds)
-        author(title, disc)
+        for number, title in enumerate(titles):
+            encode(title, seconds, number)
+        author(titles, disc)
         run(["genisoimage", "-quiet", "-dvd-video", "-udf", "-V", "KELTO_SAMPLE", "-o", iso, disc])
         files = disc_files(iso)
         zero_filler(iso, files)
@@ -109,6 +134,12 @@ def main():
         with open(image, "wb") as out, open(iso, "rb") as data:
             shutil.copyfileobj(data, out)
             out.write(nero_footer(iso_size))
+        if options.vob_folder:
+            os.makedirs(options.vob_folder, exist_ok=True)
+            authored = os.path.join(disc, "VIDEO_TS")
+            for name in sorted(os.listdir(authored)):
+                if name.endswith(".VOB"):
+                    shutil.copy2(os.path.join(authored, name), options.vob_folder)
     print("%s: %d bytes, %d s of video (%d bytes) from block %d (offset %d) on"
           % (image, os.path.getsize(image), seconds, video_size, block, block * BLOCK))
 

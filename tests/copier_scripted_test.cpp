@@ -380,3 +380,80 @@ TEST(CopierDamage, AStopCuttingAPieceShortKeepsItsWholeBlocks)
 }
 
 }  // namespace
+
+namespace {
+
+// --video-only: from the marker on, only the whole blocks that are packs, a
+// run of them in one write, whatever the pieces' size.
+struct VideoOnlyCase {
+    const char* name;
+    std::string layout;
+    std::size_t tailBytes;
+    bool tailIsMarker;
+    std::uint32_t pieceBlocks;
+    int writes;               // the runs of packs that the pieces leave
+    std::uint64_t leftOut;    // bytes not written, from the marker on
+};
+
+const VideoOnlyCase kVideoOnly[] = {
+    {"a run of packs across a piece's edge", "MMMMMM", 0, false, 4, 2, 0},
+    {"one piece, one write", "MMMMMM", 0, false, 8, 1, 0},
+    {"non-packs at a piece's start and end", "..M..MM.M.", 0, false, 3, 4, 4 * 2048},
+    {"the marker as the last block", "....M", 0, false, 2, 1, 0},
+    {"a short last block is left out", "M.MM", 100, false, 8, 2, 2048 + 100},
+    {"a short last block that begins like a pack, too", "MM", 100, true, 1, 2, 100},
+    {"block by block", ".M.MM.M", 0, false, 1, 4, 2 * 2048},
+};
+
+class VideoOnly : public ::testing::TestWithParam<VideoOnlyCase> {};
+
+TEST_P(VideoOnly, ThePacksAloneInRuns)
+{
+    const VideoOnlyCase& c = GetParam();
+    BlockScript script;
+    script.image = BuildImage(c.layout, c.tailBytes, c.tailIsMarker);
+    ScriptInUse inUse(script);
+    std::vector<unsigned char> expected;
+    for (std::size_t i = c.layout.find('M'); i < c.layout.size(); ++i) {
+        if (c.layout[i] == 'M') {
+            expected.insert(expected.end(), script.image.begin() + i * 2048, script.image.begin() + (i + 1) * 2048);
+        }
+    }
+    std::vector<unsigned char> piece(c.pieceBlocks * BLOCK_SIZE);
+    CopyRules rules = RulesOf(script);
+    rules.videoOnly = true;
+    CopyCounts counts;
+    EXPECT_EQ(VideoCopied, Extract(script, piece.data(), c.pieceBlocks * BLOCK_SIZE, rules, &counts));
+    EXPECT_TRUE(expected == script.output) << "not the packs alone";
+    EXPECT_EQ(c.writes, script.writes);
+    EXPECT_EQ(c.leftOut, counts.leftOutBytes.load());
+    EXPECT_EQ(expected.size(), counts.bytesWritten.load());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VideoOnly, ::testing::ValuesIn(kVideoOnly),
+                         [](const ::testing::TestParamInfo<VideoOnlyCase>& info) {
+                             return TestNameOf(info.param.name);
+                         });
+
+TEST(VideoOnly, UnreadableBlocksAreNoPacks)
+{
+    // --skip-bad with it: the zeros in an unreadable block's place are left
+    // out, and still counted as unreadable.
+    BlockScript script;
+    script.image = BuildImage("M" + std::string(9, 'M'));
+    script.failFrom = 4 * BLOCK_SIZE;
+    script.failTo = 6 * BLOCK_SIZE;
+    ScriptInUse inUse(script);
+    std::vector<unsigned char> piece(4 * BLOCK_SIZE);
+    CopyRules rules = RulesOf(script, true, true);
+    rules.videoOnly = true;
+    CopyCounts counts;
+    EXPECT_EQ(VideoCopied, Extract(script, piece.data(), 4 * BLOCK_SIZE, rules, &counts));
+    std::vector<unsigned char> expected(script.image.begin(), script.image.begin() + 4 * BLOCK_SIZE);
+    expected.insert(expected.end(), script.image.begin() + 6 * BLOCK_SIZE, script.image.end());
+    EXPECT_TRUE(expected == script.output);
+    EXPECT_EQ(2u, counts.unreadableBlocks.load());
+    EXPECT_EQ(2u * BLOCK_SIZE, counts.leftOutBytes.load());
+}
+
+}  // namespace

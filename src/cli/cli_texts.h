@@ -61,6 +61,7 @@ extern const char TEXT_SEARCHING[];
 extern const char TEXT_READ[];
 extern const char TEXT_OUT_OF[];
 extern const char TEXT_COPIED[];
+extern const char TEXT_LEFT_OUT[];  // --video-only: what was not written
 extern const char TEXT_TIME_LEFT[];
 extern const char TEXT_TIME_TAKEN[];
 extern const char TEXT_PER_SECOND[];

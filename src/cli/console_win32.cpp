@@ -10,6 +10,7 @@
 
 #include "block_io.h"
 #include "cli_texts.h"
+#include "system_library_win32.h"
 #include "wide_text_win32.h"
 
 namespace {
@@ -124,6 +125,18 @@ namespace {
 
 bool aloneInConsole = false;
 
+typedef BOOL(WINAPI* IsWindowVisibleFunction)(HWND);
+
+// Asked of user32, loaded by its full path only for a console that is the
+// program's alone: the run of every other start is spared its loading.
+bool IsShown(HWND window)
+{
+    HMODULE user32 = LoadSystemLibrary("user32.dll");
+    IsWindowVisibleFunction isVisible =
+        user32 != NULL ? FindFunction<IsWindowVisibleFunction>(user32, "IsWindowVisible") : NULL;
+    return isVisible != NULL && isVisible(window);
+}
+
 }  // namespace
 
 void NoteOwnConsole()
@@ -135,7 +148,7 @@ void NoteOwnConsole()
     // program shares, yet the terminal stays when the program ends.
     DWORD processes[2];
     HWND window = GetConsoleWindow();
-    aloneInConsole = GetConsoleProcessList(processes, 2) == 1 && window != NULL && IsWindowVisible(window);
+    aloneInConsole = GetConsoleProcessList(processes, 2) == 1 && window != NULL && IsShown(window);
 }
 
 void HoldOwnConsole()

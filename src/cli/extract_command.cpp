@@ -31,12 +31,12 @@ unsigned char block[BLOCK_SIZE];
 std::atomic<bool> stopRequested(false);
 CopyCounts counts;
 
-// How the copier is to read this image: its size from where the reads
-// begin, and --skip-bad.
+// How the copier is to read this image and write the video: the image's size
+// from where the reads begin, --skip-bad and --video-only.
 CopyRules RulesFor(const ImageFile& image, const Options& options)
 {
     std::int64_t left = image.size - static_cast<std::int64_t>(image.start);
-    return {image.size < 0 ? -1 : left < 0 ? 0 : left, image.start, options.skipBad};
+    return {image.size < 0 ? -1 : left < 0 ? 0 : left, image.start, options.skipBad, options.videoOnly};
 }
 
 // The search, then the copy, in `buffer`. An existing output is emptied only
@@ -134,7 +134,7 @@ ExitCode Extract(const Options& options)
     OfferRunOutput(videoPath, video);
 
     CopyRules rules = RulesFor(image, options);
-    if (!options.quiet) StartProgress(image, stopRequested, counts);
+    if (!options.quiet) StartProgress(image, rules, stopRequested, counts);
     RunEnd end = {};
     end.result = SearchAndCopy(image, rules, video, videoPath, &end.copying, &end.error);
     if (!options.quiet) EndLiveLine();

@@ -35,6 +35,7 @@ bool TakeLongOption(const std::string& arg, Options* options)
     else if (arg == "--help") options->help = true;
     else if (arg == "--version") options->version = true;
     else if (arg == "--skip-bad") options->skipBad = true;
+    else if (arg == "--video-only") options->videoOnly = true;
     else return false;
     return true;
 }

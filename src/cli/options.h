@@ -10,6 +10,7 @@ struct Options {
     bool help = false;     // -h, --help
     bool version = false;  // -V, --version
     bool skipBad = false;  // --skip-bad: blocks that cannot be read are written as zeros
+    bool videoOnly = false;  // --video-only: only the blocks that are video packs
     std::string imagePath;
     std::string videoPath;
 };

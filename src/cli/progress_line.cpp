@@ -75,6 +75,9 @@ std::vector<std::string> Fields(const ProgressFigures& figures)
         if (figures.copied >= 0) {
             fields.push_back(std::string(TEXT_COPIED) + " " + FormatSize(static_cast<std::uint64_t>(figures.copied)));
         }
+        if (figures.leftOut >= 0) {
+            fields.push_back(std::string(TEXT_LEFT_OUT) + " " + FormatSize(static_cast<std::uint64_t>(figures.leftOut)));
+        }
     }
     if (figures.unreadableBlocks > 0) {
         fields.push_back(std::string(TEXT_UNREADABLE_SHORT) + " " +

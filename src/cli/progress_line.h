@@ -14,6 +14,7 @@ struct ProgressFigures {
     std::int64_t seconds;         // time left, or the time taken when `final`; -1: unknown
     bool final;
     std::int64_t unreadableBlocks = 0;  // taken as zeros (--skip-bad); shown when there are any
+    std::int64_t leftOut = -1;          // bytes that --video-only did not write; -1: no such option
 };
 
 // "  37% | скопировано 1,5 ГиБ | 210,4 МиБ/с | осталось 0:00:19" while it

@@ -32,6 +32,7 @@ const int SPEED_SAMPLES = 9;  // two seconds of samples at four a second
 struct ProgressMeter {
     const std::atomic<bool>* stopRequested;
     const CopyCounts* counts;
+    bool videoOnly;
     BlockFile image;
     bool positionTellsRead;  // a file or a disk
     std::int64_t imageSize;
@@ -69,6 +70,7 @@ ProgressFigures Measure(bool final)
     figures.copied = figures.searching ? 0 : static_cast<std::int64_t>(meter.counts->bytesWritten.load());
     figures.imageDone = DoneSoFar();
     figures.unreadableBlocks = static_cast<std::int64_t>(meter.counts->unreadableBlocks.load());
+    figures.leftOut = meter.videoOnly ? static_cast<std::int64_t>(meter.counts->leftOutBytes.load()) : -1;
     figures.bytesPerSecond = -1;
     figures.seconds = -1;
     figures.final = final;
@@ -131,8 +133,10 @@ void Tick()
 
 }  // namespace
 
-void StartProgress(const ImageFile& image, const std::atomic<bool>& stopRequested, const CopyCounts& counts)
+void StartProgress(const ImageFile& image, const CopyRules& rules, const std::atomic<bool>& stopRequested,
+                   const CopyCounts& counts)
 {
+    meter.videoOnly = rules.videoOnly;
     meter.stopRequested = &stopRequested;
     meter.counts = &counts;
     meter.image = image.file;

@@ -11,8 +11,9 @@
 // Starts the live line when standard error is a terminal. Where no thread
 // can be had for it, the run goes on without it, and ends with one line.
 // Once `stopRequested` is set the live line draws nothing more. `counts`
-// tell what the copier wrote and the blocks it could not read.
-void StartProgress(const ImageFile& image, const std::atomic<bool>& stopRequested, const CopyCounts& counts);
+// tell what the copier wrote, left out as `rules` asked, and could not read.
+void StartProgress(const ImageFile& image, const CopyRules& rules, const std::atomic<bool>& stopRequested,
+                   const CopyCounts& counts);
 
 // From the copier's thread, once the marker block is in hand: the line
 // turns from the search to the copy.

@@ -21,6 +21,32 @@ bool WriteCounted(BlockFile videoFile, const unsigned char* bytes, std::uint32_t
     return ok;
 }
 
+// With videoOnly: the whole blocks of [from, to) that are packs, a run of
+// them in one write; what is left out is counted.
+bool WritePacks(BlockFile videoFile, const unsigned char* buffer, std::uint32_t from, std::uint32_t to,
+                CopyCounts* counts)
+{
+    std::uint32_t runFrom = from;
+    std::uint32_t at = from;
+    for (; to - at >= BLOCK_SIZE; at += BLOCK_SIZE) {
+        if (IsMarkerBlock(buffer + at, BLOCK_SIZE)) continue;
+        if (at > runFrom && !WriteCounted(videoFile, buffer + runFrom, at - runFrom, counts)) return false;
+        counts->leftOutBytes.fetch_add(BLOCK_SIZE, std::memory_order_relaxed);
+        runFrom = at + BLOCK_SIZE;
+    }
+    if (at > runFrom && !WriteCounted(videoFile, buffer + runFrom, at - runFrom, counts)) return false;
+    counts->leftOutBytes.fetch_add(to - at, std::memory_order_relaxed);
+    return true;
+}
+
+// The piece's bytes [from, to) as the rules want them written.
+bool WriteFrom(BlockFile videoFile, const unsigned char* buffer, std::uint32_t from, std::uint32_t to,
+               const CopyRules& rules, CopyCounts* counts)
+{
+    if (rules.videoOnly) return WritePacks(videoFile, buffer, from, to, counts);
+    return WriteCounted(videoFile, buffer + from, to - from, counts);
+}
+
 // What a piece that ended otherwise than full leaves of the run.
 ExtractResult EndOfRun(PieceEnd end, ExtractResult atImageEnd)
 {
@@ -79,7 +105,7 @@ ExtractResult CopyVideo(BlockFile imageFile, BlockFile videoFile, unsigned char*
         // A piece that the stop cut short keeps its whole blocks; a full one
         // whose write the stop comes before is not written.
         if (piece.end != PieceStopped && StopSeen(reader)) return Stopped;
-        if (piece.delivered > from && !WriteCounted(videoFile, buffer + from, piece.delivered - from, counts)) {
+        if (piece.delivered > from && !WriteFrom(videoFile, buffer, from, piece.delivered, rules, counts)) {
             return StopSeen(reader) ? Stopped : WriteFailed;
         }
         if (piece.end != PieceFull) return EndOfRun(piece.end, VideoCopied);

@@ -39,12 +39,19 @@ struct CopyRules {
     // (and so is no marker), and the reads go on after it. Needs an image
     // whose size is told, and SeekBytes.
     bool skipBad;
+    // From the marker block on, only the whole blocks that begin with the
+    // pack start code are written, each run of them in one write: on a DVD
+    // they are its video files, joined in the disc's order, and nothing
+    // else. The rest (the disc's other files, its file system, an image's
+    // footer, a short last block, blocks taken as zeros) is left out.
+    bool videoOnly = false;
 };
 
 // What the copier has done so far; the atomic counts are safe to read on another thread.
 constexpr int FIRST_UNREADABLE_KEPT = 3;
 struct CopyCounts {
     std::atomic<std::uint64_t> bytesWritten{0};      // to the output, also by a write that then failed
+    std::atomic<std::uint64_t> leftOutBytes{0};      // that videoOnly did not write
     std::atomic<std::uint64_t> unreadableBlocks{0};  // that skipBad passed over
     // The places in the image, from where the copier started, of the first few.
     std::uint64_t firstUnreadable[FIRST_UNREADABLE_KEPT] = {};
