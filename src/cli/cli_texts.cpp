@@ -2,66 +2,22 @@
 #include "cli_texts.h"
 
 #include <cstring>
+#include <vector>
+
+#include "help_layout.h"
+#include "progress_line.h"
 
 const char CLI_NAME[] = "kelto-extract";
 
-// --help, one text for both platforms; each {name} is a word of the
-// platform's own (cli_texts_posix.cpp, cli_texts_win32.cpp).
-const char HELP_TEMPLATE[] =
-    "Использование: kelto-extract [-f] [-q] ОБРАЗ ВИДЕО\n"
-    "\n"
-    "Находит в образе диска начало видео (первый блок из 2048 байт, который\n"
-    "начинается с 00 00 01 BA) и копирует образ с этого блока до конца в файл ВИДЕО.\n"
-    "«-» вместо ОБРАЗА означает стандартный ввод, вместо ВИДЕО — стандартный\n"
-    "вывод; файл с именем «-» указывается как {dash_file}\n"
-    "\n"
-    "  -f, --force    заменить файл ВИДЕО (или диск), если он уже существует;\n"
-    "                 также вывести видео {onto_terminal}, прочитать образ {from_terminal}\n"
-    "  -q, --quiet    не показывать ход копирования\n"
-    "      --skip-bad блок, который не читается и со второй попытки, записать\n"
-    "                 нулями и читать дальше: для поцарапанного диска. Только для\n"
-    "                 файла или диска. Если привод зависает на плохом месте или\n"
-    "                 диск повреждён сильнее, сначала снимите образ программой\n"
-    "                 восстановления данных, которая повторяет чтение и ведёт\n"
-    "                 карту прочитанного, а затем извлеките видео из образа\n"
-    "      --video-only\n"
-    "                 записать только блоки видео (пакеты MPEG-2): чистый файл,\n"
-    "                 который проигрыватели и редакторы читают без лишнего потока.\n"
-    "                 Годится для DVD, где всё видео — целые пакеты. Без этого\n"
-    "                 параметра файл ВИДЕО байт в байт тот же, что даёт окно Kelto\n"
-    "  {help_switches} показать эту справку\n"
-    "  -V, --version  показать версию программы\n"
-    "  --             всё, что дальше, — имена файлов, даже если начинаются с {option_signs}\n"
-    "{slash_options}"
-    "\n"
-    "Если ВИДЕО — папка, видео записывается в неё под именем образа с расширением\n"
-    ".vob. Существующий файл ВИДЕО не меняется, пока в образе не найдено видео,\n"
-    "и пока программа пишет его, другой её запуск его не откроет.\n"
-    "Ход копирования выводится в поток ошибок, пока он связан с {with_terminal};\n"
-    "иначе в конце выводится одна итоговая строка.\n"
-    "{stops}"
-    "\n"
-    "Коды завершения:\n"
-    "    0  видео скопировано\n"
-    "    1  в образе не найдено видео (созданный пустой файл ВИДЕО удалён,\n"
-    "       существовавший не изменён)\n"
-    "    2  ошибка в командной строке\n"
-    "    3  не удалось открыть образ, или «-» читал бы его {from_terminal} (нет -f)\n"
-    "    4  не удалось открыть файл ВИДЕО: ошибка, файл уже есть (нет -f),\n"
-    "       это сам образ{through_loop_device} или, возможно, он (система\n"
-    "       не даёт их различить), ссылка, которая не ведёт к файлу,\n"
-    "       или «-» вывел бы видео {onto_terminal} (нет -f)\n"
-    "    5  ошибка чтения образа\n"
-    "    6  ошибка записи в файл ВИДЕО (или справки в стандартный вывод),\n"
-    "       также в канал, читатель которого завершился\n"
-    "    7  видео скопировано, но часть блоков не прочиталась (--skip-bad):\n"
-    "       на их месте нули\n"
-    "{stop_codes}";
+namespace {
 
-std::string HelpText()
+// The help's width: every line fits a terminal or console of 80 columns.
+const std::size_t HELP_WIDTH = 79;
+
+// Each {name} in a text is the platform's own word (PLATFORM_WORDS).
+std::string InPlatformWords(std::string text)
 {
-    std::string text = HELP_TEMPLATE;
-    for (const HelpWord& word : PLATFORM_HELP_WORDS) {
+    for (const PlatformWord& word : PLATFORM_WORDS) {
         std::string placeholder = std::string("{") + word.name + "}";
         for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at)) {
             text.replace(at, placeholder.size(), word.text);
@@ -69,6 +25,120 @@ std::string HelpText()
         }
     }
     return text;
+}
+
+const char* const PARAGRAPH = nullptr;
+
+// --help, for both platforms; the platform's words are filled in before the
+// lines are wrapped.
+const HelpSource HELP[] = {
+    {PARAGRAPH, "Использование: kelto-extract [ПАРАМЕТРЫ] ОБРАЗ ВИДЕО"},
+    {PARAGRAPH, ""},
+    {PARAGRAPH,
+     "Находит в ОБРАЗЕ диска DVD начало видео (первый блок из 2048 байт, который "
+     "начинается байтами 00 00 01 BA) и копирует образ с этого блока до конца в "
+     "файл ВИДЕО. Если ВИДЕО — папка, файл видео создаётся в ней под именем образа "
+     "с расширением .vob. «-» вместо ОБРАЗА — стандартный ввод, вместо ВИДЕО — "
+     "стандартный вывод; файл с именем «-» указывается как {dash_file}."},
+    {PARAGRAPH, ""},
+    {PARAGRAPH, "Параметры:"},
+    {"{force_term}",
+     "заменить файл видео, если он уже есть; разрешить вывод видео {to_terminal} и "
+     "чтение образа {from_terminal}"},
+    {"{quiet_term}", "не показывать ход копирования"},
+    {"    --skip-bad",
+     "блок, который не читается и со второй попытки, записать нулями и читать "
+     "дальше (поцарапанный диск); только для образа {file_or_disk}. Если привод "
+     "надолго зависает на плохом месте или диск повреждён сильнее, сначала "
+     "снимите с него образ программой восстановления данных, которая повторяет "
+     "чтение и ведёт карту прочитанного, а потом извлеките видео из этого образа"},
+    {"    --video-only",
+     "записать только блоки видео (пакеты MPEG-2): получится чистый файл, который "
+     "проигрыватели и видеоредакторы читают без лишних дорожек. Подходит для DVD, "
+     "где видео состоит из целых пакетов. Без этого параметра файл видео байт в "
+     "байт тот же, что записывает окно Kelto"},
+    {"{help_term}", "показать эту справку"},
+    {"{version_term}", "показать версию программы"},
+    {"--", "дальше только имена файлов, даже если они начинаются с {option_signs}"},
+    {PARAGRAPH, ""},
+    {PARAGRAPH, "{slash_options}"},
+    {PARAGRAPH, ""},
+    {PARAGRAPH,
+     "Существующий файл видео не меняется, пока в образе не найдено видео, а пока "
+     "программа пишет файл видео, её второй запуск этот файл не откроет. Ход "
+     "копирования выводится в поток ошибок, пока тот связан с {with_terminal}; "
+     "иначе в конце выводится одна итоговая строка."},
+    {PARAGRAPH, ""},
+    {PARAGRAPH, "{stops}"},
+    {PARAGRAPH, ""},
+    {PARAGRAPH, "Коды завершения:"},
+    {"0", "видео скопировано"},
+    {"1",
+     "в образе не найдено видео (файл видео, созданный для этого запуска, "
+     "удалён, а существовавший не изменён)"},
+    {"2", "ошибка в командной строке"},
+    {"3", "образ не открылся; или «-» читал бы образ {from_terminal}, а -f не указан"},
+    {"4",
+     "файл видео не открылся: он уже есть, а -f не указан; это сам образ{by_loop_device} "
+     "или, возможно, образ, если система не даёт их различить; это ссылка в "
+     "никуда; его пишет другая программа; нет такой папки; «-» вывел бы видео "
+     "{to_terminal}, а -f не указан; или отказала система (причина указана)"},
+    {"5", "ошибка чтения образа, в том числе если образ кончился раньше, чем указывает его размер"},
+    {"6",
+     "ошибка записи файла видео или этой справки; в том числе программа, "
+     "которой передавалось видео, завершилась раньше, или файл видео заменила "
+     "другая программа"},
+    {"7", "видео скопировано с --skip-bad, но часть блоков не прочиталась: на их месте нули"},
+};
+
+}  // namespace
+
+std::string HelpText()
+{
+    std::vector<HelpBlock> blocks;
+    bool dropBlank = false;
+    auto add = [&](const HelpSource& source) {
+        std::string text = InPlatformWords(source.text);
+        bool paragraph = source.term == PARAGRAPH;
+        // Where a platform has nothing to say, the help says nothing: no
+        // paragraph, and no blank line after it.
+        if (dropBlank && paragraph && text.empty()) {
+            dropBlank = false;
+            return;
+        }
+        dropBlank = paragraph && source.text[0] != '\0' && text.empty();
+        if (dropBlank) return;
+        blocks.push_back({!paragraph, paragraph ? "" : InPlatformWords(source.term), text});
+    };
+    for (const HelpSource& source : HELP) add(source);
+    for (const HelpSource& source : PLATFORM_STOP_CODES) add(source);
+    return LayOutHelp(blocks, HELP_WIDTH);
+}
+
+std::string GroupedCount(std::uint64_t count)
+{
+    std::string digits = FormatCount(count);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, " ");
+    return digits;
+}
+
+bool IsSingular(std::uint64_t count)
+{
+    return count % 10 == 1 && count % 100 != 11;
+}
+
+std::string Counted(std::uint64_t count, const char* one, const char* few, const char* many)
+{
+    // Russian: 1, 21, 101 take one form; 2 to 4, 22 to 24 another, but not 12 to 14; the rest a third.
+    std::uint64_t last = count % 10;
+    std::uint64_t tens = count % 100;
+    const char* form = IsSingular(count) ? one : last >= 2 && last <= 4 && (tens < 12 || tens > 14) ? few : many;
+    return GroupedCount(count) + " " + form;
+}
+
+std::string CountOfBytes(std::uint64_t count)
+{
+    return Counted(count, "байт", "байта", "байт");
 }
 
 const char TEXT_LICENCE[] =
@@ -83,41 +153,44 @@ const char TEXT_OWN_CONSOLE[] =
 const char TEXT_SEE_HELP[] = "Подробнее: kelto-extract --help";
 const char TEXT_UNKNOWN_OPTION[] = "Неизвестный параметр.";
 const char TEXT_EXTRA_ARGUMENT[] = "Лишний аргумент: нужны только образ и файл видео.";
-const char TEXT_OUTPUT_EXISTS[] = "Файл уже существует; чтобы заменить его, укажите -f (--force).";
+const char TEXT_OUTPUT_EXISTS[] = "Файл уже существует. Чтобы заменить его, укажите -f.";
 const char TEXT_OUTPUT_IS_IMAGE[] = "Это сам образ";
 const char TEXT_OUTPUT_MAYBE_IMAGE[] = "Возможно, это сам образ";
-const char TEXT_CANNOT_TELL[] = "(система не даёт их различить)";
+const char TEXT_CANNOT_TELL[] = "— система не даёт их различить";
 const char TEXT_BROKEN_LINK[] = "Это ссылка, которая не ведёт к файлу";
 const char TEXT_NOTHING_CHANGED[] = "ничего не изменено.";
 const char TEXT_EMPTY_OUTPUT_REMOVED[] = "Пустой файл видео удалён.";
 const char TEXT_EMPTY_OUTPUT_NOT_REMOVED[] = "Пустой файл видео не удалось удалить";
 const char TEXT_OUTPUT_CHANGED_MEANWHILE[] = "Файл не удалён: за это время его изменила другая программа.";
 const char TEXT_OUTPUT_UNCHANGED[] = "Файл не изменён.";
-const char TEXT_BYTES_WRITTEN[] = "Записано в файл, байт:";
-const char TEXT_IMAGE_ENDED_EARLY[] = "образ закончился раньше, чем указывает его размер";
+const char TEXT_BYTES_WRITTEN[] = "Записано:";
+const char TEXT_IMAGE_ENDED_EARLY[] = "образ кончился раньше, чем указывает его размер";
 const char TEXT_IMAGE_SHRANK[] = "образ стал короче, пока его читали";
-const char TEXT_SKIP_BAD_NEEDS_FILE[] =
-    "С --skip-bad образ перечитывается с нужного места, а это возможно только в файле или на диске.";
-const char TEXT_UNREADABLE_BLOCKS[] = "Не удалось прочитать блоков:";
-const char TEXT_ZEROS_IN_THEIR_PLACE[] = "в файле видео на их месте нули;";
-const char TEXT_UNREADABLE_AT[] = "он начинается с байта";
-const char TEXT_FIRST_UNREADABLE_AT[] = "первые начинаются с байтов";
+const char TEXT_UNREADABLE_ONE[] = "Не прочитался";
+const char TEXT_UNREADABLE_MANY[] = "Не прочитались";
+const char* const TEXT_BLOCK_FORMS[3] = {"блок", "блока", "блоков"};
+const char TEXT_ZERO_IN_ITS_PLACE[] = "в файле видео на его месте нули.";
+const char TEXT_ZEROS_IN_THEIR_PLACE[] = "в файле видео на их месте нули.";
+const char TEXT_IT_STARTS_AT[] = "Он начинается с байта";
+const char TEXT_THEY_START_AT[] = "Они начинаются с байтов";
+const char TEXT_FIRST_START_AT[] = "Первые из них начинаются с байтов";
+const char TEXT_AND[] = "и";
 const char TEXT_UNREADABLE_SHORT[] = "нечитаемых блоков:";
 const char TEXT_OUTPUT_BUSY[] =
-    "Файл сейчас пишет другая программа (может быть, другой запуск kelto-extract); ничего не изменено.";
+    "Этот файл сейчас пишет другая программа, может быть, второй запуск kelto-extract. Ничего не изменено.";
 const char TEXT_OUTPUT_TAKEN_MEANWHILE[] =
     "Пока шло копирование, другая программа заменила или удалила этот файл: видео записано в прежний "
     "файл, которого по этому пути больше нет.";
 const char TEXT_FOLDER_NEEDS_IMAGE_NAME[] =
-    "Это папка, а имя файла видео в ней берётся из имени образа; у стандартного ввода имени нет, "
-    "укажите файл ВИДЕО полностью.";
+    "Это папка. Имя файла видео в ней берётся из имени образа, но у стандартного ввода имени нет: "
+    "укажите файл видео полностью.";
 const char TEXT_NO_SUCH_FOLDER[] = "Такой папки нет.";
-const char TEXT_STOPPED[] = "Копирование остановлено; в файле остались целые блоки, записанные до остановки.";
-const char TEXT_STOPPED_BEFORE_VIDEO[] = "Копирование остановлено: видео ещё не найдено.";
-const char TEXT_STOPPED_BEFORE_WRITING[] = "Копирование остановлено до первой записи в файл.";
+const char TEXT_STOPPED[] = "Копирование остановлено. В файле видео целые блоки, записанные до остановки.";
+const char TEXT_STOPPED_BEFORE_VIDEO[] = "Остановлено во время поиска видео.";
+const char TEXT_STOPPED_BEFORE_WRITING[] = "Копирование остановлено, в файл ещё ничего не записано.";
 const char TEXT_STOPPED_STREAM[] = "Копирование остановлено.";
 const char TEXT_ENDED_AT_ONCE[] = "Программа завершена повторным Ctrl+C.";
-const char TEXT_ENDED_EMPTY_OUTPUT_REMOVED[] = "Программа завершена повторным Ctrl+C; пустой файл видео удалён.";
+const char TEXT_ENDED_EMPTY_OUTPUT_REMOVED[] = "Программа завершена повторным Ctrl+C, пустой файл видео удалён.";
 
 const char TEXT_SEARCHING[] = "поиск видео";
 const char TEXT_READ[] = "прочитано";
@@ -127,4 +200,3 @@ const char TEXT_LEFT_OUT[] = "пропущено";
 const char TEXT_TIME_LEFT[] = "осталось";
 const char TEXT_TIME_TAKEN[] = "прошло";
 const char TEXT_PER_SECOND[] = "/с";
-const char* const TEXT_UNITS[5] = {"Б", "КиБ", "МиБ", "ГиБ", "ТиБ"};

@@ -1,29 +1,43 @@
-// The command line's texts that speak of a POSIX system: its terminal, its signals.
+// The command line's texts that speak of a POSIX system: its terminal, its
+// signals, its disks and loop devices, and sizes as GNU tools give them.
 #include "cli_texts.h"
 
 const char TEXT_OUTPUT_IS_TERMINAL[] =
-    "Это терминал: видео на него не выводится. Направьте вывод в файл или программу (> или |) или укажите -f.";
+    "Это терминал: видео на него не выводится. Направьте вывод в файл или в программу (> или |) "
+    "или укажите -f.";
 const char TEXT_IMAGE_IS_TERMINAL[] =
-    "Это терминал: образ с него не читается. Подайте образ на вход из файла или программы (< или |) или укажите -f.";
+    "Это терминал: образ с него не читается. Подайте образ на вход из файла или программы (< или |) "
+    "или укажите -f.";
+const char TEXT_SKIP_BAD_NEEDS_FILE[] =
+    "Параметр --skip-bad работает только с файлом или диском: образ из канала нельзя перечитать с "
+    "нужного места.";
 
 const bool SLASH_OPTIONS = false;
 
-const HelpWord PLATFORM_HELP_WORDS[10] = {
-    {"slash_options", ""},
+const char* const TEXT_UNITS[5] = {"Б", "КиБ", "МиБ", "ГиБ", "ТиБ"};
+
+const std::vector<PlatformWord> PLATFORM_WORDS = {
+    {"force_term", "-f, --force"},
+    {"quiet_term", "-q, --quiet"},
+    {"help_term", "-h, --help"},
+    {"version_term", "-V, --version"},
     {"option_signs", "«-»"},
+    {"slash_options", ""},
     {"dash_file", "./-"},
-    {"help_switches", "-h, --help    "},
-    {"onto_terminal", "на терминал"},
+    {"to_terminal", "на терминал"},
     {"from_terminal", "с терминала"},
     {"with_terminal", "терминалом"},
-    {"through_loop_device", " (также через loop-устройство)"},
+    {"file_or_disk", "в файле или на диске"},
+    {"by_loop_device", " (также через loop-устройство)"},
     {"stops",
-     "Ctrl+C, а также сигналы SIGTERM и SIGHUP останавливают копирование, и тогда,\n"
-     "когда чтение или запись ждут канал или терминал: в файле ВИДЕО остаются\n"
-     "целые блоки, записанные до остановки. Затем программа завершается тем же\n"
-     "сигналом, и оболочка прерывает цикл, в котором её запустили.\n"},
-    {"stop_codes",
-     "  129  копирование остановлено сигналом SIGHUP (закрыт терминал)\n"
-     "  130  копирование остановлено (Ctrl+C, SIGINT)\n"
-     "  143  копирование остановлено сигналом SIGTERM\n"},
+     "Ctrl+C и сигналы SIGTERM и SIGHUP останавливают копирование, даже если программа "
+     "ждёт данных из канала или терминала. В файле видео остаются целые блоки, "
+     "записанные до остановки, а программа завершается тем же сигналом, так что "
+     "оболочка прерывает и цикл, в котором её запустили."},
+};
+
+const std::vector<HelpSource> PLATFORM_STOP_CODES = {
+    {"129", "остановлено сигналом SIGHUP (закрылся терминал)"},
+    {"130", "остановлено клавишами Ctrl+C (сигнал SIGINT)"},
+    {"143", "остановлено сигналом SIGTERM"},
 };

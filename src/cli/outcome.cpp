@@ -66,7 +66,7 @@ namespace {
 void ReportKept(const char* videoPath, std::int64_t written)
 {
     if (written < 0) return;
-    std::string text = std::string(TEXT_BYTES_WRITTEN) + " " + FormatCount(static_cast<std::uint64_t>(written));
+    std::string text = std::string(TEXT_BYTES_WRITTEN) + " " + CountOfBytes(static_cast<std::uint64_t>(written)) + ".";
     Report(videoPath, text.c_str(), 0);
 }
 
@@ -94,19 +94,30 @@ void TellEndedEarly(const char* imagePath, const RunEnd& end)
     EndMessage();
 }
 
-// How many blocks --skip-bad took as zeros, how much that is, and where the first ones were.
+// How many blocks --skip-bad took as zeros, how much that is, and where the
+// first ones were: "Не прочитались 10 блоков (20,0 КиБ): в файле видео на их
+// месте нули. Первые из них начинаются с байтов 204 800, 206 848, 208 896…"
 void TellUnreadable(const char* imagePath, const CopyCounts& counts)
 {
     std::uint64_t blocks = counts.unreadableBlocks.load();
     if (blocks == 0) return;
-    std::string text = std::string(TEXT_UNREADABLE_BLOCKS) + " " + FormatCount(blocks) + " (" +
-                       FormatSize(blocks * BLOCK_SIZE) + "); " + TEXT_ZEROS_IN_THEIR_PLACE + " " +
-                       (blocks == 1 ? TEXT_UNREADABLE_AT : TEXT_FIRST_UNREADABLE_AT) + " ";
-    for (std::uint64_t i = 0; i < blocks && i < FIRST_UNREADABLE_KEPT; ++i) {
-        text += (i > 0 ? ", " : "") + FormatCount(counts.firstUnreadable[i]);
+    bool one = blocks == 1;
+    std::string text = std::string(IsSingular(blocks) ? TEXT_UNREADABLE_ONE : TEXT_UNREADABLE_MANY) + " " +
+                       Counted(blocks, TEXT_BLOCK_FORMS[0], TEXT_BLOCK_FORMS[1], TEXT_BLOCK_FORMS[2]) + " (" +
+                       FormatSize(blocks * BLOCK_SIZE) + "): " +
+                       (one ? TEXT_ZERO_IN_ITS_PLACE : TEXT_ZEROS_IN_THEIR_PLACE) + " " +
+                       (one                               ? TEXT_IT_STARTS_AT
+                        : blocks <= FIRST_UNREADABLE_KEPT ? TEXT_THEY_START_AT
+                                                          : TEXT_FIRST_START_AT);
+    std::uint64_t told = blocks < FIRST_UNREADABLE_KEPT ? blocks : FIRST_UNREADABLE_KEPT;
+    for (std::uint64_t i = 0; i < told; ++i) {
+        bool last = i + 1 == told;
+        const char* before = i == 0 ? " " : last && blocks <= FIRST_UNREADABLE_KEPT ? " " : ", ";
+        if (i > 0 && last && blocks <= FIRST_UNREADABLE_KEPT) text += std::string(" ") + TEXT_AND;
+        text += before + GroupedCount(counts.firstUnreadable[i]);
     }
-    if (blocks > FIRST_UNREADABLE_KEPT) text += ", …";
-    Report(imagePath, (text + ".").c_str(), 0);
+    text += blocks > FIRST_UNREADABLE_KEPT ? "…" : ".";
+    Report(imagePath, text.c_str(), 0);
 }
 
 }  // namespace

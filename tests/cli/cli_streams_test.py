@@ -88,16 +88,16 @@ class StandardStreams(Folder):
         result = run_fed(["-", program_path(self.path("video.vob"))], image("." * 2048), cwd=self.dir)
         err = messages(result.stderr)
         self.assertEqual(1, result.returncode, err)
-        self.assertTrue(err.startswith("прочитано 4,0 МиБ | "), err)
+        self.assertTrue(err.startswith(sizes("прочитано 4,0 МиБ | ")), err)
 
     def test_the_final_line_tells_how_much_was_written(self):
         # Whatever the output: a pipe, a pipe whose reader leaves early, a
         # full device. Each final line says how much was copied, not a speed alone.
         self.write("image.nrg", PIPED_IMAGE)
         image_path = program_path(self.path("image.nrg"))
-        rows = [("a pipe", "cat >/dev/null", 0, "скопировано 70,0 КиБ"),
+        rows = [("a pipe", "cat >/dev/null", 0, sizes("скопировано 70,0 КиБ")),
                 ("a reader that leaves early", "head -c 100 >/dev/null", 6, "скопировано "),
-                ("a full device", None, 6, "скопировано 0 Б")]
+                ("a full device", None, 6, sizes("скопировано 0 Б"))]
         for name, reader, code, said in rows:
             with self.subTest(name):
                 if reader is None:
@@ -214,8 +214,8 @@ class StandardStreams(Folder):
         # at the end. The file size limit ends the run 5096 bytes on.
         old = b"\x11" * 1000000
         self.write("image.nrg", PIPED_IMAGE)
-        rows = [(None, PIPED_VIDEO, "скопировано 70,0 КиБ", None),
-                (len(old) + 5096, PIPED_VIDEO[:5096], "скопировано 4,9 КиБ", "байт: 5096")]
+        rows = [(None, PIPED_VIDEO, sizes("скопировано 70,0 КиБ"), None),
+                (len(old) + 5096, PIPED_VIDEO[:5096], sizes("скопировано 4,9 КиБ"), written(5096))]
         for limit, added, copied, said in rows:
             with self.subTest(limit=limit):
                 self.write("old.vob", old)
@@ -235,7 +235,7 @@ class StandardStreams(Folder):
                     # A Windows handle does not tell that the host appends
                     # through it: the file's own count is not told then, but
                     # never a wrong one.
-                    self.assertTrue(said is None or said in err or "байт:" not in err, err)
+                    self.assertTrue(said is None or said in err or "Записано:" not in err, err)
                 elif said is not None:
                     self.assertIn(said, err)
 
@@ -704,7 +704,7 @@ class OutputHeldForTheRun(Folder):
             os.close(write_end)
         err = messages(first.communicate(timeout=60)[1])
         self.assertEqual(4, second.returncode, messages(second.stderr))
-        self.assertIn("Файл сейчас пишет другая программа", messages(second.stderr))
+        self.assertIn(BUSY, messages(second.stderr))
         self.assertEqual(0, first.returncode, err)
         self.assertEqual(PIPED_VIDEO[:BLOCK * 3], read_file(self.path("video.vob")))
 
@@ -826,7 +826,7 @@ class WriteErrors(Folder):
         reason = " (" + os.strerror(errno.EFBIG) + ")" if not program.windows else " ("
         self.assertIn(f"{WRITE_FAILED}{reason}", err)
         self.assertEqual(PIPED_VIDEO[:limit], read_file(video))
-        self.assertIn(f"байт: {limit}", err)
+        self.assertIn(written(limit), err)
 
     def test_a_file_whose_first_write_fails_is_removed(self):
         # Nothing could be written to the file the run made: it goes, as when

@@ -39,12 +39,13 @@ MAYBE_IMAGE = "Возможно, это сам образ"
 BROKEN_LINK = "Это ссылка, которая не ведёт к файлу"
 UNKNOWN_OPTION = "Неизвестный параметр."
 EXTRA_ARGUMENT = "Лишний аргумент"
-STOPPED = "Копирование остановлено; в файле остались целые блоки"
-STOPPED_BEFORE_VIDEO = "Копирование остановлено: видео ещё не найдено."
+STOPPED = "Копирование остановлено. В файле видео целые блоки"
+STOPPED_BEFORE_VIDEO = "Остановлено во время поиска видео."
 STOPPED_STREAM = "Копирование остановлено."  # what a pipe or a socket took is not known
 SEE_HELP = "kelto-extract --help"
-SKIP_BAD_NEEDS_FILE = "С --skip-bad образ перечитывается с нужного места"
-ENDED_EMPTY_OUTPUT_REMOVED = "Программа завершена повторным Ctrl+C; пустой файл видео удалён."
+SKIP_BAD_NEEDS_FILE = "Параметр --skip-bad работает только с"
+BUSY = "сейчас пишет другая программа"
+ENDED_EMPTY_OUTPUT_REMOVED = "Программа завершена повторным Ctrl+C, пустой файл видео удалён."
 # The words for a terminal differ by platform ("терминал", "консоль"); these do not.
 NOT_WRITTEN_TO_TERMINAL = "не выводится"
 NOT_READ_FROM_TERMINAL = "не читается"
@@ -58,6 +59,26 @@ class ProgramUnderTest:
 
 
 program = ProgramUnderTest()
+
+
+def grouped(count):
+    """A count as messages give it: its digits in groups of three, "9 433 088"."""
+    return f"{count:,}".replace(",", " ")
+
+
+def written(count):
+    """What a run that ended early says it left in a file: "Записано: 5 096 байт."."""
+    few = count % 10 in (2, 3, 4) and count % 100 not in (12, 13, 14)
+    return f"Записано: {grouped(count)} {'байта' if few else 'байт'}."
+
+
+def sizes(text):
+    """`text` with sizes in the program's units: КиБ, МиБ, ГиБ natively; on
+    Windows КБ, МБ, ГБ and байт, as Explorer shows them."""
+    if not program.windows:
+        return text
+    text = re.sub(r"(\d) Б\b", r"\1 байт", text)
+    return text.replace("КиБ", "КБ").replace("МиБ", "МБ").replace("ГиБ", "ГБ").replace("ТиБ", "ТБ")
 
 
 def stopped(signal_number):

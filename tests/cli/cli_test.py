@@ -186,7 +186,7 @@ class Outcomes(InFolder):
         err = messages(result.stderr)
         self.assertEqual(0, result.returncode, err)
         self.assertEqual(block(0, "M") + b"tail", read_file(f.video))
-        self.assertTrue(err.startswith("100% | скопировано 2,0 КиБ | "), err)
+        self.assertTrue(err.startswith(sizes("100% | скопировано 2,0 КиБ | ")), err)
 
     def test_names_cannot_drive_the_terminal(self):
         # A missing image whose name would retitle the terminal and clear it,
@@ -228,6 +228,25 @@ class Outcomes(InFolder):
         self.assertNotIn("{", text, "a platform word not filled in")
         self.assertIn("  --  ", text, "the end of the options is listed")
 
+    def test_help_fits_79_columns_and_leaves_no_short_line(self):
+        # The help is laid out after the platform's words are filled in:
+        # every line fits, and within a paragraph or an entry no line ends
+        # where the next one's first word would still have fitted.
+        text = messages(run(["--help"]).stdout)
+        lines = text.splitlines()
+        self.assertTrue(all(len(line) <= 79 for line in lines),
+                        [line for line in lines if len(line) > 79])
+        for line, following in zip(lines, lines[1:]):
+            if not line.strip() or not following.strip():
+                continue
+            # An entry's next line is indented past its term (a new entry by
+            # two); a paragraph's lines all begin in the first column.
+            indent = len(following) - len(following.lstrip(" "))
+            paragraph = indent == 0 and not line.startswith(" ") and not line.endswith(":")
+            if indent > 6 or paragraph:
+                word = following.split()[0]
+                self.assertGreater(len(line) + 1 + len(word), 79, f"a short line before {following!r}:\n{line}")
+
     def test_help_and_version_win_over_any_mistake(self):
         help_text = run(["--help"]).stdout
         version = run(["--version"]).stdout
@@ -265,12 +284,12 @@ class Outcomes(InFolder):
                              failed.decode("cp866").splitlines()[0].split(" (")[0])
             self.assertIn("нет?.nrg".encode("cp866"), beyond)
             help_text = help_bytes.decode("cp866")
-            self.assertIn('вместо ВИДЕО - стандартный', help_text)
+            self.assertIn('вместо ВИДЕО -', help_text)
             self.assertIn('файл с именем "-" указывается как .\\-', help_text)
         else:
             self.assertNotIn(b"\r", failed + help_bytes)
             self.assertIn(f"«{f.argument('IMAGE')}»: {READ_OPEN_FAILED}", failed.decode("utf-8"))
-            self.assertIn("вместо ВИДЕО — стандартный", help_bytes.decode("utf-8"))
+            self.assertIn("вместо ВИДЕО —", help_bytes.decode("utf-8"))
 
     def test_version(self):
         result = run(["--version"])
@@ -394,18 +413,18 @@ class Interactive(InFolder):
             lambda shown: os.path.exists(self.video) and os.path.getsize(self.video) >= 4 << 20)
 
         self.assertEqual(stopped(signal.SIGINT), code, err)
-        written = os.path.getsize(self.video)
-        self.assertEqual(0, written % BLOCK, written)
-        self.assertTrue(4 << 20 <= written < size - marker_at, written)
+        size_written = os.path.getsize(self.video)
+        self.assertEqual(0, size_written % BLOCK, size_written)
+        self.assertTrue(4 << 20 <= size_written < size - marker_at, size_written)
         with open(self.image, "rb") as image_file, open(self.video, "rb") as video_file:
             image_file.seek(marker_at)
             offset = 0
-            while offset < written:
+            while offset < size_written:
                 piece = video_file.read(1 << 20)
                 self.assertEqual(image_file.read(len(piece)), piece, f"differs after {offset}")
                 offset += len(piece)
         self.assertIn(f"«{program_path(self.video)}»: {STOPPED}", err)
-        self.assertIn(f"байт: {written}", err)
+        self.assertIn(written(size_written), err)
         self.assertIn("скопировано", err, "progress on the terminal")
 
     def test_ctrl_c_in_the_search_keeps_the_old_output(self):

@@ -2,6 +2,7 @@
 // the search told from the copy, and lines cut to the terminal's width.
 #include <gtest/gtest.h>
 
+#include "cli_texts.h"
 #include "progress_line.h"
 
 namespace {
@@ -13,6 +14,7 @@ struct LineCase {
     ProgressFigures figures;
     std::size_t width;
     const char* expected;
+    const char* shorterUnits = nullptr;  // where Windows' shorter units let more fields fit
 };
 
 const LineCase kCases[] = {
@@ -46,17 +48,34 @@ const LineCase kCases[] = {
     // does not fit is cut, between characters.
     {{COPY, 5 * GiB, 10 * GiB, 3 * GiB + 512 * MiB, 200 * MiB, 25, false}, 40,
      " 50% | скопировано 3,5 ГиБ | 200,0 МиБ/с"},
-    {{COPY, 5 * GiB, 10 * GiB, 3 * GiB + 512 * MiB, 200 * MiB, 25, false}, 39, " 50% | скопировано 3,5 ГиБ"},
+    {{COPY, 5 * GiB, 10 * GiB, 3 * GiB + 512 * MiB, 200 * MiB, 25, false}, 39, " 50% | скопировано 3,5 ГиБ",
+     " 50% | скопировано 3,5 ГБ | 200,0 МБ/с"},
     {{COPY, 5 * GiB, 10 * GiB, 3 * GiB + 512 * MiB, 200 * MiB, 25, false}, 9, " 50%"},
     {{COPY, 5 * GiB, 10 * GiB, 3 * GiB + 512 * MiB, 200 * MiB, 25, false}, 3, " 50"},
     {{SEARCH, 1536 * MiB, 4 * GiB, 0, 210 * MiB, 19, false}, 9, "поиск вид"},
 };
 
+// `expected` in the platform's units: the table is written in KiB, MiB, GiB
+// and TiB as GNU tools name them; Windows shows KB, MB, GB, TB and bytes.
+std::string InPlatformUnits(std::string expected)
+{
+    const char* binary[5] = {" Б", " КиБ", " МиБ", " ГиБ", " ТиБ"};
+    for (int unit = 4; unit >= 0; --unit) {
+        std::string from = binary[unit];
+        std::string to = std::string(" ") + TEXT_UNITS[unit];
+        for (std::size_t at = expected.find(from); at != std::string::npos; at = expected.find(from, at + to.size())) {
+            expected.replace(at, from.size(), to);
+        }
+    }
+    return expected;
+}
+
 TEST(ProgressLine, Figures)
 {
     for (const LineCase& c : kCases) {
         std::string line = FormatProgressLine(c.figures, c.width);
-        EXPECT_EQ(c.expected, line);
+        bool shorter = c.shorterUnits != nullptr && std::string(TEXT_UNITS[3]) != "ГиБ";
+        EXPECT_EQ(shorter ? c.shorterUnits : InPlatformUnits(c.expected), line);
         if (c.width > 0) {
             EXPECT_LE(CharacterCount(line), c.width) << line;
         }
