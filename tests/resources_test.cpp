@@ -753,6 +753,11 @@ struct VersionCase {
     const wchar_t* description;
     const wchar_t* internalName;
     const wchar_t* originalFilename;
+    const wchar_t* stringTable;  // the language and code page of its strings
+    WORD language;
+    WORD codePage;
+    const wchar_t* productName;
+    const wchar_t* copyright;
 };
 
 void PrintTo(const VersionCase& which, std::ostream* out) { *out << which.name; }
@@ -796,14 +801,14 @@ TEST_P(Version, SevenStringsInOneUnicodeTableAndItsTranslation)
 
     std::vector<VersionNode> tables = VersionChildren(blocks[0]);
     ASSERT_EQ(1u, tables.size());
-    EXPECT_EQ(L"040904B0", tables[0].key);
+    EXPECT_EQ(which.stringTable, tables[0].key);
     const wchar_t* expected[][2] = {
         {L"FileDescription", which.description},
         {L"FileVersion", L"" KELTO_VERSION_TEXT},
         {L"InternalName", which.internalName},
-        {L"LegalCopyright", L"© Kelto authors"},
+        {L"LegalCopyright", which.copyright},
         {L"OriginalFilename", which.originalFilename},
-        {L"ProductName", L"kelto"},
+        {L"ProductName", which.productName},
         {L"ProductVersion", L"" KELTO_VERSION_TEXT},
     };
     std::vector<VersionNode> strings = VersionChildren(tables[0]);
@@ -817,23 +822,30 @@ TEST_P(Version, SevenStringsInOneUnicodeTableAndItsTranslation)
         EXPECT_EQ(VersionText(strings[i]).size() + 1, strings[i].valueLength);  // text and its NUL
     }
 
+    if (std::wstring(which.copyright) != L"© Kelto authors") {
+        EXPECT_EQ(0u, std::wstring(which.copyright).find(L"© 20")) << "a copyright with its year";
+    }
+
     std::vector<VersionNode> vars = VersionChildren(blocks[1]);
     ASSERT_EQ(1u, vars.size());
     EXPECT_EQ(L"Translation", vars[0].key);
     ASSERT_EQ(4, vars[0].valueLength);
     Reader translation = ReaderOf(vars[0].value, 4);
-    EXPECT_EQ(0x0409, ReadWord(translation));
-    EXPECT_EQ(0x04B0, ReadWord(translation));
+    EXPECT_EQ(which.language, ReadWord(translation));
+    EXPECT_EQ(which.codePage, ReadWord(translation));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BothPrograms, Version,
     testing::Values(
+        // The window's record as it has always been: U.S. English in Unicode.
         VersionCase{"kelto", &program, L"Программа для извлечения видео с дисков от камеры SONY", L"kelto",
-                    L"KELTO.EXE"},
+                    L"KELTO.EXE", L"040904B0", 0x0409, 0x04B0, L"kelto", L"© Kelto authors"},
+        // The command line's in Russian, with the year of the copyright and no camera maker's name.
         VersionCase{"kelto_extract", &extractor,
-                    L"Программа командной строки для извлечения видео с дисков от камеры SONY", L"kelto-extract",
-                    L"KELTO-EXTRACT.EXE"}),
+                    L"Kelto для командной строки: извлечение видео из образа DVD, записанного видеокамерой",
+                    L"kelto-extract", L"KELTO-EXTRACT.EXE", L"041904E3", 0x0419, 0x04E3, L"Kelto",
+                    L"" PROGRAM_COPYRIGHT_MARK}),
     [](const testing::TestParamInfo<VersionCase>& info) { return std::string(info.param.name); });
 
 // kelto-extract.exe's manifest, as the system reads it into an activation context.
