@@ -47,6 +47,7 @@ extern const char TEXT_OWN_CONSOLE[];  // Windows: the last words in a console o
 extern const char TEXT_SEE_HELP[];
 extern const char TEXT_UNKNOWN_OPTION[];
 extern const char TEXT_EXTRA_ARGUMENT[];
+extern const char TEXT_FILES_MISSING[];
 extern const char TEXT_OUTPUT_EXISTS[];
 extern const char TEXT_OUTPUT_IS_IMAGE[];
 extern const char TEXT_OUTPUT_MAYBE_IMAGE[];

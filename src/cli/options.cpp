@@ -2,7 +2,6 @@
 #include "options.h"
 
 #include "cli_texts.h"
-#include "texts.h"
 
 namespace {
 
@@ -91,7 +90,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, const 
         return false;
     }
     if (paths.size() < 2 || paths[0].empty() || paths[1].empty()) {
-        *problem = messageTexts[MSG_FILES_MISSING];
+        *problem = TEXT_FILES_MISSING;
         culprit->clear();
         return false;
     }

@@ -21,7 +21,7 @@ MIB = 1 << 20
 # 5 MiB and 1000 bytes, the video from block 3.
 DISC = image("..." + "M" + "." * 2556, tail=bytes(range(250)) * 4)
 MARKER_AT = 3 * BLOCK
-ENDED_EARLY = "образ кончился раньше, чем указывает его размер"
+ENDED_EARLY = "образ закончился раньше, чем следует из его размера"
 SHRANK = "образ стал короче, пока его читали"
 
 
@@ -78,7 +78,7 @@ class Damaged(InFolder):
              DISC[MARKER_AT:2 * MIB], ENDED_EARLY),
             ("an early end in the search", {"end_at": 4000}, [], 5, None, ENDED_EARLY),
             ("--skip-bad: ten unreadable blocks", {"fail_from": 100 * BLOCK, "fail_to": 110 * BLOCK}, ["--skip-bad"],
-             7, zeroed(video, 100 * BLOCK, 110 * BLOCK), sizes("Не прочитались 10 блоков (20,0 КиБ): в файле видео на их месте нули.")),
+             7, zeroed(video, 100 * BLOCK, 110 * BLOCK), sizes("Не прочиталось 10 блоков (20,0 КиБ): в файле видео на их месте нули.")),
             ("--skip-bad: an unreadable block before the video", {"fail_from": BLOCK, "fail_to": 2 * BLOCK},
              ["--skip-bad"], 7, video, sizes("Не прочитался 1 блок (2,0 КиБ): в файле видео на его месте нули.")),
             ("--skip-bad: a sector that reads on the second try",

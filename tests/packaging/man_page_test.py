@@ -40,7 +40,9 @@ class ManualPage(unittest.TestCase):
     def test_man_shows_it_in_cyrillic(self):
         code, text, err = rendered_page()
         self.assertEqual((0, ""), (code, err))
-        self.assertIn("kelto-extract - извлечь видео из образа DVD", text)
+        # man justifies lines, so words are compared with their spacing folded.
+        words = " ".join(text.split())
+        self.assertIn("kelto-extract - извлечь видео из образа диска DVD", words)
         self.assertIn("КОДЫ ЗАВЕРШЕНИЯ", text)
         self.assertIsNone(re.search(r"@[A-Z_]+@", text), "a value the build did not fill in")
 
