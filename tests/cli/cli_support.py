@@ -45,7 +45,7 @@ STOPPED_STREAM = "Копирование остановлено."  # what a pipe
 SEE_HELP = "kelto-extract --help"
 SKIP_BAD_NEEDS_FILE = "Параметр --skip-bad работает только с"
 BUSY = "сейчас пишет другая программа"
-ENDED_EMPTY_OUTPUT_REMOVED = "Программа завершена по повторному нажатию Ctrl+C или Ctrl+Break; пустой файл видео удалён."
+ENDED_EMPTY_OUTPUT_REMOVED = "Клавиши Ctrl+C (Ctrl+Break) нажаты повторно: программа завершена сразу; пустой файл видео удалён."
 # The words for a terminal differ by platform ("терминал", "консоль"); these do not.
 NOT_WRITTEN_TO_TERMINAL = "не выводится"
 NOT_READ_FROM_TERMINAL = "не читается"
