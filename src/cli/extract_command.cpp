@@ -149,8 +149,10 @@ ExitCode Extract(const Options& options)
     end.removalError = LastSystemError();
     if (!options.quiet) PutFinalLine(end.result == VideoCopied);
     // Before the video is said to be copied: is it where the user will look?
-    end.outputTakenMeanwhile = end.result == VideoCopied && !IsStandardStream(videoPath) &&
-                               !PathStillLeadsTo(videoPath, video);
+    // Only a file or a disk keeps it to look for; a device such as NUL does
+    // not, and under Wine it has no identity to compare.
+    end.outputTakenMeanwhile = end.result == VideoCopied && video.positionTellsWritten &&
+                               !IsStandardStream(videoPath) && !PathStillLeadsTo(videoPath, video);
     bool closed = CloseFile(video.file);
     if (end.result == VideoCopied && !closed) {
         end.error = LastSystemError();
