@@ -435,6 +435,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, VideoOnly, ::testing::ValuesIn(kVideoOnly),
                              return TestNameOf(info.param.name);
                          });
 
+TEST(VideoOnly, APackInTheShortLastBlockAloneIsNoVideo)
+{
+    // That block would be left out, and the run would say it copied video
+    // into an empty file.
+    for (std::uint32_t blocks : {1u, 8u}) {
+        BlockScript script;
+        script.image = BuildImage("...", 100, true);
+        ScriptInUse inUse(script);
+        std::vector<unsigned char> piece(blocks * BLOCK_SIZE);
+        CopyRules rules = RulesOf(script);
+        rules.videoOnly = true;
+        CopyCounts counts;
+        EXPECT_EQ(NoVideoFound, Extract(script, piece.data(), blocks * BLOCK_SIZE, rules, &counts)) << blocks;
+        EXPECT_TRUE(script.output.empty()) << blocks;
+        EXPECT_EQ(0, script.writes) << blocks;
+    }
+}
+
 TEST(VideoOnly, UnreadableBlocksAreNoPacks)
 {
     // --skip-bad with it: the zeros in an unreadable block's place are left

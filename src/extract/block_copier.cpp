@@ -77,7 +77,11 @@ bool FindVideo(BlockFile imageFile, unsigned char* buffer, std::uint32_t capacit
         // the piece unless the image ends, so every piece begins on a block
         // boundary of the image.
         for (std::uint32_t at = 0; at < piece.delivered; at += BLOCK_SIZE) {
-            if (IsMarkerBlock(buffer + at, piece.delivered - at)) {
+            // videoOnly writes whole packs alone, so a short last block that
+            // begins like one is no video there: it would be left out.
+            std::uint32_t rest = piece.delivered - at;
+            if (rules.videoOnly && rest < BLOCK_SIZE) break;
+            if (IsMarkerBlock(buffer + at, rest)) {
                 *start = {at, piece.delivered, piece.end, reader.position};
                 return true;
             }

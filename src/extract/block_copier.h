@@ -43,7 +43,8 @@ struct CopyRules {
     // pack start code are written, each run of them in one write: on a DVD
     // they are its video files, joined in the disc's order, and nothing
     // else. The rest (the disc's other files, its file system, an image's
-    // footer, a short last block, blocks taken as zeros) is left out.
+    // footer, a short last block, blocks taken as zeros) is left out, and a
+    // short last block is no marker either.
     bool videoOnly = false;
 };
 
