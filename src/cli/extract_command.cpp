@@ -82,15 +82,15 @@ bool PutVideoInFolder(Options* options, ExitCode* refused)
         (!IsFolder(video.c_str()) && !EndsWithSeparator(video, PATH_SEPARATORS))) {
         return true;
     }
+    if (!IsFolder(video.c_str())) {
+        Report(video.c_str(), TEXT_NO_SUCH_FOLDER, 0);
+        *refused = ExitOutputOpenFailed;
+        return false;
+    }
     if (IsStandardStream(options->imagePath.c_str())) {
         Report(video.c_str(), TEXT_FOLDER_NEEDS_IMAGE_NAME, 0);
         Report(nullptr, TEXT_SEE_HELP, 0);
         *refused = ExitUsage;
-        return false;
-    }
-    if (!IsFolder(video.c_str())) {
-        Report(video.c_str(), TEXT_NO_SUCH_FOLDER, 0);
-        *refused = ExitOutputOpenFailed;
         return false;
     }
     options->videoPath = VideoPathInFolder(video, options->imagePath, PATH_SEPARATORS);

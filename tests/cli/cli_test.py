@@ -326,6 +326,7 @@ class Outcomes(InFolder):
             ([image_as_vob, folder], 4, None, IS_IMAGE),
             (["-", folder], 2, None, "у стандартного ввода имени нет"),
             ([f.image, os.path.join(f.dir, "нет такой") + separator], 4, None, "Такой папки нет."),
+            (["-", os.path.join(f.dir, "нет такой") + separator], 4, None, "Такой папки нет."),
         ]
         for args, code, left, said in rows:
             with self.subTest(args=args):
