@@ -97,15 +97,19 @@ void TellEndedEarly(const char* imagePath, const RunEnd& end)
 // How many blocks --skip-bad took as zeros, how much that is, and where the
 // first ones were: "Не прочитались 10 блоков (20,0 КиБ): в файле видео на их
 // месте нули. Первые из них начинаются с байтов 204 800, 206 848, 208 896…"
-void TellUnreadable(const char* imagePath, const CopyCounts& counts)
+// The zeros are named only where all of them went into the video: none
+// does before the video's start, with --video-only, or without a copy.
+void TellUnreadable(const char* imagePath, const CopyCounts& counts, bool zerosWritten)
 {
     std::uint64_t blocks = counts.unreadableBlocks.load();
     if (blocks == 0) return;
     bool one = blocks == 1;
+    zerosWritten = zerosWritten && counts.firstUnreadable[0] >= counts.videoStart;
+    std::string zeros = zerosWritten ? std::string(": ") + (one ? TEXT_ZERO_IN_ITS_PLACE : TEXT_ZEROS_IN_THEIR_PLACE)
+                                     : std::string(".");
     std::string text = std::string(IsSingular(blocks) ? TEXT_UNREADABLE_ONE : TEXT_UNREADABLE_MANY) + " " +
                        Counted(blocks, TEXT_BLOCK_FORMS[0], TEXT_BLOCK_FORMS[1], TEXT_BLOCK_FORMS[2]) + " (" +
-                       FormatSize(blocks * BLOCK_SIZE) + "): " +
-                       (one ? TEXT_ZERO_IN_ITS_PLACE : TEXT_ZEROS_IN_THEIR_PLACE) + " " +
+                       FormatSize(blocks * BLOCK_SIZE) + ")" + zeros + " " +
                        (one                               ? TEXT_IT_STARTS_AT
                         : blocks <= FIRST_UNREADABLE_KEPT ? TEXT_THEY_START_AT
                                                           : TEXT_FIRST_START_AT);
@@ -126,10 +130,11 @@ ExitCode TellRunEnd(const Options& options, const RunEnd& end)
 {
     const char* imagePath = options.imagePath.c_str();
     const char* videoPath = options.videoPath.c_str();
+    bool zerosWritten = end.copying && !options.videoOnly && end.result != WriteFailed;
     ExitCode code = ExitReadFailed;
     switch (end.result) {
     case VideoCopied:
-        TellUnreadable(imagePath, *end.counts);
+        TellUnreadable(imagePath, *end.counts, zerosWritten);
         // The video is not where the user will look for it.
         if (end.outputTakenMeanwhile) {
             Report(videoPath, TEXT_OUTPUT_TAKEN_MEANWHILE, 0);
@@ -163,7 +168,7 @@ ExitCode TellRunEnd(const Options& options, const RunEnd& end)
         code = StopExitCode();
         break;
     }
-    TellUnreadable(imagePath, *end.counts);
+    TellUnreadable(imagePath, *end.counts, zerosWritten);
     if (end.triedRemoval) {
         ReportCreatedFile(videoPath, end.removal, end.removalError);
     } else if (!end.copying) {

@@ -83,6 +83,7 @@ bool FindVideo(BlockFile imageFile, unsigned char* buffer, std::uint32_t capacit
             if (rules.videoOnly && rest < BLOCK_SIZE) break;
             if (IsMarkerBlock(buffer + at, rest)) {
                 *start = {at, piece.delivered, piece.end, reader.position};
+                counts->videoStart = reader.position - piece.delivered + at;
                 return true;
             }
         }

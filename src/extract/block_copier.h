@@ -56,6 +56,8 @@ struct CopyCounts {
     std::atomic<std::uint64_t> unreadableBlocks{0};  // that skipBad passed over
     // The places in the image, from where the copier started, of the first few.
     std::uint64_t firstUnreadable[FIRST_UNREADABLE_KEPT] = {};
+    // Where the video's first block was found, counted the same way.
+    std::uint64_t videoStart = 0;
 };
 
 // Both files are open, the image where the copier starts and the output at
