@@ -98,7 +98,7 @@ void TellEndedEarly(const char* imagePath, const RunEnd& end)
 // first ones were: "Не прочитались 10 блоков (20,0 КиБ): в файле видео на их
 // месте нули. Первые из них начинаются с байтов 204 800, 206 848, 208 896…"
 // The zeros are named only where all of them went into the video: none
-// does before the video's start, with --video-only, or without a copy.
+// does before the video's start, with --video-only, or without a whole copy.
 void TellUnreadable(const char* imagePath, const CopyCounts& counts, bool zerosWritten)
 {
     std::uint64_t blocks = counts.unreadableBlocks.load();
@@ -130,7 +130,8 @@ ExitCode TellRunEnd(const Options& options, const RunEnd& end)
 {
     const char* imagePath = options.imagePath.c_str();
     const char* videoPath = options.videoPath.c_str();
-    bool zerosWritten = end.copying && !options.videoOnly && end.result != WriteFailed;
+    // A stop or a failure may come before a piece with zeros is written.
+    bool zerosWritten = end.result == VideoCopied && !options.videoOnly;
     ExitCode code = ExitReadFailed;
     switch (end.result) {
     case VideoCopied:
