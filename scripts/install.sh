@@ -20,6 +20,20 @@ case "$prefix" in
   exit 2
   ;;
 esac
+# A '..' is refused, not worked out by hand: the system takes it as the
+# parent of the folder before it, which is not what the text says when that
+# folder is a link, so only a path without one is sure to stay under DESTDIR.
+# no_way_up SETTING VALUE
+no_way_up() {
+  case "/$2/" in
+  */../*)
+    echo "install: $1 may not go up a folder with '..': '$2'" >&2
+    exit 2
+    ;;
+  esac
+}
+no_way_up PREFIX "$prefix"
+no_way_up DESTDIR "$destdir"
 program="$destdir$prefix/bin/kelto-extract"
 page="$destdir$prefix/share/man/man1/kelto-extract.1"
 

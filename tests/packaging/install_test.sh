@@ -2,7 +2,8 @@
 # make install and make uninstall into a DESTDIR, with the default PREFIX and
 # another: exactly the program and its page land there, the program is the
 # optimised build and copies a small image as it should, and uninstall takes
-# both away again. install_test.sh SOURCE-FOLDER WORK-FOLDER
+# both away again. Then what must fail does so, touching nothing, and says
+# why. install_test.sh SOURCE-FOLDER WORK-FOLDER
 set -euo pipefail
 source=$1
 work=$2
@@ -60,4 +61,46 @@ for prefix in "" /opt/kelto "$odd_prefix" "/x';touch $work/INJECTED;'"; do
   left="$(cd "$dest" && find . ! -type d)"
   [ -z "$left" ] || fail "left after uninstall: $left"
 done
+
+# The failures, in a folder of their own: "outside" stands for whatever lies
+# beyond a DESTDIR (the program and the page are there already), "inside" is
+# an empty DESTDIR.
+jail="$work/jail"
+mkdir -p "$jail/inside" "$jail/outside/bin" "$jail/outside/share/man/man1"
+plant() {
+  echo planted >"$1/bin/kelto-extract"
+  echo planted >"$1/share/man/man1/kelto-extract.1"
+}
+plant "$jail/outside"
+listing() { find "$jail" -printf '%p %y %m %s %T@\n' | LC_ALL=C sort; }
+
+# fails WHAT WANTED SHUNNED COMMAND...: the command fails, its messages match
+# WANTED and not SHUNNED (extended regular expressions over all its lines; an
+# empty SHUNNED shuns nothing), and nothing in the jail was made, changed or
+# taken away.
+fails() {
+  local what=$1 wanted=$2 shunned=$3 before after message status=0
+  shift 3
+  echo "== $what: $*"
+  before="$(listing)"
+  message="$("$@" 2>&1)" || status=$?
+  printf '%s\n' "$message"
+  after="$(listing)"
+  [ "$status" -ne 0 ] || fail "$what: it succeeded"
+  grep -Ezq -- "$wanted" <<<"$message" || fail "$what: the message does not match $wanted"
+  if [ -n "$shunned" ] && grep -Ezq -- "$shunned" <<<"$message"; then
+    fail "$what: the message matches $shunned"
+  fi
+  [ "$before" = "$after" ] || fail "$what: the jail changed: $(diff <(echo "$before") <(echo "$after"))"
+}
+mk=(make -s -C "$source")
+advice='sudo make'
+fails "a PREFIX that climbs out of DESTDIR" "PREFIX.*'\.\.'" "$advice" \
+  "${mk[@]}" install DESTDIR="$jail/inside" PREFIX=/x/../../outside
+fails "uninstall with a PREFIX that climbs out" "PREFIX.*'\.\.'" "$advice" \
+  "${mk[@]}" uninstall DESTDIR="$jail/inside" PREFIX=/x/../../outside
+fails "a DESTDIR that goes up" "DESTDIR.*'\.\.'" "$advice" \
+  "${mk[@]}" install DESTDIR="$jail/inside/../outside" PREFIX=/
+fails "uninstall with a DESTDIR that goes up" "DESTDIR.*'\.\.'" "$advice" \
+  "${mk[@]}" uninstall DESTDIR="$jail/inside/../outside" PREFIX=/
 echo "install_test: passed"
