@@ -12,11 +12,18 @@ action="${1:-}"
 prefix="${PREFIX:-/usr/local}"
 destdir="${DESTDIR:-}"
 build=build/native-release
+case "$action" in
+install | uninstall) ;;
+*)
+  echo "usage: install.sh install|uninstall (PREFIX and DESTDIR from the environment)" >&2
+  exit 2
+  ;;
+esac
 
 case "$prefix" in
 /*) ;;
 *)
-  echo "install: PREFIX must be an absolute path, not '$prefix'" >&2
+  echo "$action: PREFIX must be an absolute path, not '$prefix'" >&2
   exit 2
   ;;
 esac
@@ -27,15 +34,57 @@ esac
 no_way_up() {
   case "/$2/" in
   */../*)
-    echo "install: $1 may not go up a folder with '..': '$2'" >&2
+    echo "$action: $1 may not go up a folder with '..': '$2'" >&2
     exit 2
     ;;
   esac
 }
 no_way_up PREFIX "$prefix"
 no_way_up DESTDIR "$destdir"
+# A relative DESTDIR (taken in the source folder, where make runs) is
+# given as ./NAME, so that no tool reads a name such as -rf as its options;
+# they are all given -- before their paths as well.
+case "$destdir" in
+"" | /*) ;;
+*) destdir="./$destdir" ;;
+esac
+# What is done to the files, for the messages.
+done_to=installed
+[ "$action" = install ] || done_to=removed
 program="$destdir$prefix/bin/kelto-extract"
 page="$destdir$prefix/share/man/man1/kelto-extract.1"
+
+# Says why FILE could not be installed or removed, with the tool's own
+# message REASON, and ends. Only a want of rights is answered with root and
+# a PREFIX of one's own; anything else is told as the system gives it.
+# failed FILE REASON
+failed() {
+  local file=$1 reason=$2
+  if grep -Eq ': (Permission denied|Operation not permitted)$' <<<"$reason"; then
+    echo "$action: no permission: $file could not be $done_to:" >&2
+    sed 's/^/         /' <<<"$reason" >&2
+    if [ "$(id -u)" -ne 0 ] && [ "$action" = install ]; then
+      echo "         install as root (sudo make install) or into a PREFIX of your own" >&2
+      echo "         (make install PREFIX=\$HOME/.local)" >&2
+    elif [ "$(id -u)" -ne 0 ]; then
+      echo "         uninstall as root (sudo make uninstall)" >&2
+    else
+      echo "         not even for root; try another PREFIX or DESTDIR" >&2
+    fi
+  else
+    echo "$action: $file could not be $done_to:" >&2
+    sed 's/^/         /' <<<"$reason" >&2
+  fi
+  exit 1
+}
+# Runs COMMAND on FILE; its messages are taken in English whatever the
+# locale (names still in UTF-8), so that failed can tell a want of rights
+# from another failure. attempt FILE COMMAND...
+attempt() {
+  local file=$1 reason
+  shift
+  reason="$(LANGUAGE='' LC_ALL=C.UTF-8 "$@" 2>&1 >/dev/null)" || failed "$file" "$reason"
+}
 
 # The release build brought up to date; a new one is configured without the tests.
 build_release() {
@@ -57,28 +106,25 @@ build_release() {
 case "$action" in
 install)
   build_release
-  cannot_write() {
-    echo "install: $1 cannot be written; install as root (sudo make install)" >&2
-    echo "         or into a PREFIX of your own (make install PREFIX=\$HOME/.local)" >&2
-    exit 1
-  }
-  install -D -m 0755 "$build/bin/kelto-extract" "$program" || cannot_write "$program"
+  # -T: a folder where the file goes is a failure, not a place to put it in.
+  attempt "$program" install -D -T -m 0755 -- "$build/bin/kelto-extract" "$program"
   echo "install: $program"
-  install -D -m 0644 "$build/man/kelto-extract.1" "$page" || cannot_write "$page"
+  attempt "$page" install -D -T -m 0644 -- "$build/man/kelto-extract.1" "$page"
   echo "install: $page"
   ;;
 uninstall)
   for file in "$program" "$page"; do
-    if [ -e "$file" ] || [ -L "$file" ]; then
-      rm -f "$file"
-      echo "uninstall: removed $file"
-    else
-      echo "uninstall: $file was not there"
+    # Not there is what stat says when it is not; that it may not be looked
+    # at is a failure like any other.
+    if ! reason="$(LANGUAGE='' LC_ALL=C.UTF-8 stat --printf= -- "$file" 2>&1)"; then
+      if grep -Eq ': (No such file or directory|Not a directory)$' <<<"$reason"; then
+        echo "uninstall: $file was not there"
+        continue
+      fi
+      failed "$file" "$reason"
     fi
+    attempt "$file" rm -f -- "$file"
+    echo "uninstall: removed $file"
   done
-  ;;
-*)
-  echo "usage: install.sh install|uninstall (PREFIX and DESTDIR from the environment)" >&2
-  exit 2
   ;;
 esac

@@ -7,6 +7,19 @@
 set -euo pipefail
 source=$1
 work=$2
+# A relative DESTDIR is taken in the source folder, as make runs there.
+relative_dest=-rf.install_test
+read_only="$work/jail/read-only"
+unmount_read_only() {
+  if mountpoint -q "$read_only" 2>/dev/null; then umount "$read_only"; fi
+}
+# Also what a run that was stopped left behind.
+cleanup() {
+  unmount_read_only
+  rm -rf -- "${source:?}/$relative_dest"
+}
+cleanup
+trap cleanup EXIT
 rm -rf "$work"
 mkdir -p "$work"
 fail() {
@@ -62,16 +75,35 @@ for prefix in "" /opt/kelto "$odd_prefix" "/x';touch $work/INJECTED;'"; do
   [ -z "$left" ] || fail "left after uninstall: $left"
 done
 
+# A DESTDIR that begins with "-" is a folder like any other, not an option.
+echo "== make install DESTDIR=$relative_dest"
+make -s -C "$source" install DESTDIR="$relative_dest" || fail "make install DESTDIR=$relative_dest ended with $?"
+found="$(cd "$source/$relative_dest" && find . ! -type d | LC_ALL=C sort)"
+expected="./usr/local/bin/kelto-extract
+./usr/local/share/man/man1/kelto-extract.1"
+[ "$found" = "$expected" ] || fail "installed: $found; expected: $expected"
+echo "== make uninstall DESTDIR=$relative_dest"
+make -s -C "$source" uninstall DESTDIR="$relative_dest" || fail "make uninstall DESTDIR=$relative_dest ended with $?"
+left="$(cd "$source/$relative_dest" && find . ! -type d)"
+[ -z "$left" ] || fail "left after uninstall: $left"
+rm -rf -- "${source:?}/$relative_dest"
+
 # The failures, in a folder of their own: "outside" stands for whatever lies
 # beyond a DESTDIR (the program and the page are there already), "inside" is
-# an empty DESTDIR.
+# an empty DESTDIR, "taken" holds a folder where the program should go;
+# "locked" holds an install that only root may change, "hidden" the same in
+# a folder that only root may look in.
 jail="$work/jail"
-mkdir -p "$jail/inside" "$jail/outside/bin" "$jail/outside/share/man/man1"
+mkdir -p "$jail/inside" "$jail/taken/usr/local/bin/kelto-extract" "$jail/outside/bin" \
+  "$jail/outside/share/man/man1" "$jail/locked/usr/local/bin" "$jail/locked/usr/local/share/man/man1"
 plant() {
   echo planted >"$1/bin/kelto-extract"
   echo planted >"$1/share/man/man1/kelto-extract.1"
 }
 plant "$jail/outside"
+plant "$jail/locked/usr/local"
+cp -a "$jail/locked" "$jail/hidden"
+chmod 0700 "$jail/hidden"
 listing() { find "$jail" -printf '%p %y %m %s %T@\n' | LC_ALL=C sort; }
 
 # fails WHAT WANTED SHUNNED COMMAND...: the command fails, its messages match
@@ -93,7 +125,11 @@ fails() {
   fi
   [ "$before" = "$after" ] || fail "$what: the jail changed: $(diff <(echo "$before") <(echo "$after"))"
 }
+# A path as a regular expression that matches it alone.
+literally() { sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$1"; }
 mk=(make -s -C "$source")
+# Only a want of rights is answered with sudo; any other failure is told
+# with the system's reason and the path.
 advice='sudo make'
 fails "a PREFIX that climbs out of DESTDIR" "PREFIX.*'\.\.'" "$advice" \
   "${mk[@]}" install DESTDIR="$jail/inside" PREFIX=/x/../../outside
@@ -103,4 +139,35 @@ fails "a DESTDIR that goes up" "DESTDIR.*'\.\.'" "$advice" \
   "${mk[@]}" install DESTDIR="$jail/inside/../outside" PREFIX=/
 fails "uninstall with a DESTDIR that goes up" "DESTDIR.*'\.\.'" "$advice" \
   "${mk[@]}" uninstall DESTDIR="$jail/inside/../outside" PREFIX=/
+fails "a DESTDIR that cannot be made" "/dev/null/x/usr/local/bin/kelto-extract.*Not a directory" "$advice" \
+  "${mk[@]}" install DESTDIR=/dev/null/x
+fails "a folder where the program goes" "$(literally "$jail/taken/usr/local/bin/kelto-extract").*directory" "$advice" \
+  "${mk[@]}" install DESTDIR="$jail/taken"
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "== skipped: a read-only DESTDIR and a user without rights need root (a mount, another user)"
+else
+  mkdir "$read_only"
+  if mount --bind "$read_only" "$read_only" 2>/dev/null && mount -o remount,bind,ro "$read_only" 2>/dev/null; then
+    fails "a read-only DESTDIR" "$(literally "$read_only/usr/local/bin/kelto-extract").*Read-only file system" "$advice" \
+      "${mk[@]}" install DESTDIR="$read_only"
+  else
+    echo "== skipped: a read-only DESTDIR, as this machine lets no folder be mounted read-only"
+  fi
+  unmount_read_only
+  rmdir "$read_only"
+
+  # nobody, to whom the build and the sources are open but not the jail's folders.
+  as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  if ! "${as_nobody[@]}" test -r "$source/Makefile" -a -r "$source/build/native-release/bin/kelto-extract" -a -x "$jail"; then
+    echo "== skipped: a user without rights, as nobody cannot read $source and $jail"
+  else
+    for action in install uninstall; do
+      fails "$action by a user without rights" "Permission denied.*sudo make $action" "was not there" \
+        "${as_nobody[@]}" "${mk[@]}" "$action" DESTDIR="$jail/locked"
+    done
+    fails "uninstall from a folder a user may not look in" "$(literally "$jail/hidden").*Permission denied.*sudo make uninstall" \
+      "was not there" "${as_nobody[@]}" "${mk[@]}" uninstall DESTDIR="$jail/hidden"
+  fi
+fi
 echo "install_test: passed"
