@@ -3,7 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh windows
+# kelto.exe and the help file beside it, and nothing else: the tests stay
+# configured, for make test to build.
+bash scripts/build.sh windows -- --target kelto kelto_help
 if [ -z "${DISPLAY:-}" ]; then
   echo "run: no display (DISPLAY is empty); start it from a desktop session, or under xvfb-run" >&2
   exit 1
