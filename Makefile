@@ -12,7 +12,7 @@ run:
 # Builds the Windows programs and the help file into build/windows/bin, no tests.
 build:
 	bash scripts/setup.sh
-	bash scripts/build.sh windows
+	bash scripts/build.sh windows -- --target kelto kelto-extract kelto_help
 
 # A disc image as a camcorder's disc gives it, with a few seconds of video.
 sample:
