@@ -39,7 +39,7 @@ ExtractResult Extract(Files& files, std::int64_t size, std::uint32_t capacity = 
     static unsigned char buffer[16 * BLOCK_SIZE];
     std::atomic<bool> stop{false};
     CopyCounts counts;
-    return ExtractVideo(files.image, files.video, buffer, capacity, {size, 0, false}, &counts, stop);
+    return ExtractVideo(files.image, files.video, buffer, capacity, {{size, 0, false}}, &counts, stop);
 }
 
 TEST(CopierFiles, CopiesFromTheMarkerToTheEnd)

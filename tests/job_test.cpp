@@ -144,6 +144,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, JobFailures, ::testing::ValuesIn(kFailures),
                              return TestNameOf(info.param.name);
                          });
 
+TEST_F(JobTest, AnOlderVideoStaysAsItWasUntilVideoIsFound)
+{
+    // The chooser asked whether to replace it, and the user said yes; an image
+    // with no video, or a stop during the search, still gives nothing in
+    // return for it, so it is left byte for byte.
+    const std::vector<unsigned char> older(3 * 2048 + 77, 0x5A);
+    WriteWholeFile("job_novideo.nrg", BuildImage("o.o.", 300));
+    // Sparse zeros with the marker at the far end, so that the search takes a while.
+    WriteSparseFile("job_far.nrg", 512u << 20, {{(512u << 20) - 2048, BuildImage("M")}});
+    struct {
+        const char* image;
+        bool stopInTheSearch;
+        const char* box;  // the one box shown; NULL for none
+    } cases[] = {
+        {"job_novideo.nrg", false, MSG_NO_VIDEO_FOUND},
+        {"job_far.nrg", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.image);
+        WriteWholeFile("job_older.vob", older);
+        SetPaths(c.image, "job_older.vob");
+        if (c.stopInTheSearch) {
+            ToggleExtraction();
+            PumpFor(100);
+            ToggleExtraction();
+            ASSERT_TRUE(PumpUntil(JobIdle, 30000));
+        } else {
+            RunToEnd();
+        }
+        std::vector<SeenBox> boxes = TakeSeenBoxes();
+        ASSERT_EQ(c.box != nullptr ? 1u : 0u, boxes.size());
+        if (c.box != nullptr) {
+            EXPECT_EQ(c.box, boxes[0].text);
+        }
+        EXPECT_TRUE(older == ReadWholeFile("job_older.vob")) << "the older video was changed";
+    }
+    std::remove("job_far.nrg");
+}
+
 TEST_F(JobTest, ImageHeldByAnotherProgram)
 {
     WriteWholeFile("job_held.nrg", BuildImage("M.."));

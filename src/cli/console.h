@@ -1,21 +1,33 @@
-// Text out to the standard streams, in what the reader on the other end expects.
+// The process's standard streams and its start: texts out to the streams
+// in what the reader at the other end expects, what they are connected to,
+// the arguments in the program's own form, and a console of its own.
 #pragma once
+
+#include <string>
+#include <vector>
 
 enum Stream { StandardInput, StandardOutput, StandardError };
 
-// `literal` is one of the program's own texts, in the build's character set.
-// False when the text could not all be written, also to a stream that the
-// caller left closed; LastSystemError() (system_error.h) tells why.
-bool PutLiteral(Stream stream, const char* literal);
+// Once, first thing in main. On Windows: DLLs from the system folder only.
+// On POSIX: placeholders on standard descriptors left closed, the signals
+// that would end the program without its tidy-up turned into errors, and
+// the locale for system error texts.
+//
+// Returns the arguments after the program's name as the program's own
+// strings: the bytes given on POSIX, UTF-8 on Windows (taken from the UTF-16
+// command line, since argv holds only what the ANSI code page can spell).
+std::vector<std::string> SetUpProcess(int argc, char** argv);
 
-// The live line's drawing, from its own thread: as PutLiteral, but never
-// through the bounded writes that follow a stop (console_posix.cpp), which
-// belong to the copier's thread.
-bool PutLiveLine(Stream stream, const char* literal);
+// False for a standard stream that the caller left closed, which "-" then
+// names nothing of; the system's last error says so.
+bool StandardStreamGiven(Stream stream);
 
-// `text` is a string that the program came by as it ran, in its run-time
-// form (see process_setup.h): a path from the command line or a system error text.
-bool PutRuntimeText(Stream stream, const char* text);
+// `text` is UTF-8, as every text of the program is at run time: its own,
+// the names it was given and the system's reasons. False when it could not
+// all be written, also to a stream that the caller left closed, with the
+// system's last error telling why. After a stop, a write that waits on a
+// stalled reader is cut short (stop.h), and no later one is tried.
+bool PutText(Stream stream, const std::string& text);
 
 // True when the stream comes from or goes to a terminal (a console on Windows).
 bool IsTerminal(Stream stream);

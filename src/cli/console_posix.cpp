@@ -2,15 +2,17 @@
 // as they are, whatever the locale: terminals are UTF-8 nearly everywhere.
 #include "console.h"
 
+#include <atomic>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <langinfo.h>
 #include <sys/ioctl.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include "block_io.h"
-#include "closed_descriptors_posix.h"
 
 namespace {
 
@@ -19,70 +21,71 @@ int Descriptor(Stream stream)
     return stream == StandardInput ? STDIN_FILENO : stream == StandardOutput ? STDOUT_FILENO : STDERR_FILENO;
 }
 
-// A message has been given up after a stop: the others are not tried.
-bool stalledAfterStop = false;
+bool leftClosed[3] = {false, false, false};
 
-extern "C" void OnPatienceEnded(int)
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that
+// no file of the run is opened there and gets the messages, and notes which
+// they were.
+void OpenClosedStandardDescriptors()
 {
-}
-
-// Once a stop has ended the copier's waits, a write that waits on a stalled
-// reader (a full pipe that nobody reads, a terminal paused with Ctrl-S) is
-// cut short by the timer's signal, or by the next stop signal, and not tried
-// again: the stop must end the run even when nobody reads what it says.
-// Only the copier's thread comes here, the one that takes the signals.
-bool WriteAfterStop(int fd, const unsigned char* bytes, std::uint32_t count)
-{
-    if (stalledAfterStop) {
-        errno = EAGAIN;
-        return false;
+    // A closed one would be the next that open() hands out: the output opened
+    // there would receive the progress line.
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        leftClosed[fd] = true;
+        // The lowest free descriptor: this very one, as those below are open.
+        if (open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) != fd) return;
     }
-    struct sigaction action = {};
-    action.sa_handler = OnPatienceEnded;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGALRM, &action, nullptr);
-    // Repeated, so that the rest of a write cut short after some bytes is cut short too.
-    const long patienceUs = STOP_PATIENCE_MS * 1000L;
-    itimerval patience = {{0, patienceUs}, {0, patienceUs}};
-    itimerval off = {};
-    setitimer(ITIMER_REAL, &patience, nullptr);
-    bool written = WriteBytes(fd, bytes, count);
-    int error = errno;
-    setitimer(ITIMER_REAL, &off, nullptr);
-    if (!written && error == EINTR) stalledAfterStop = true;
-    errno = error;
-    return written;
 }
 
-bool PutBytes(Stream stream, const char* bytes, bool boundedAfterStop)
-{
-    int fd = Descriptor(stream);
-    // Written to the placeholder, the text would reach nobody and seem to succeed.
-    if (WasLeftClosed(fd)) {
-        errno = EBADF;
-        return false;
-    }
-    const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes);
-    std::uint32_t count = static_cast<std::uint32_t>(std::strlen(bytes));
-    if (boundedAfterStop && WaitsStopped()) return WriteAfterStop(fd, data, count);
-    return WriteBytes(fd, data, count);
-}
+// A message has been cut short after a stop (a write that a caught signal
+// interrupts, which only happens once a stop has come): the others are not
+// tried. The live line's thread takes no signals and never sets it.
+std::atomic<bool> cutAfterStop(false);
 
 }  // namespace
 
-bool PutLiteral(Stream stream, const char* literal)
+std::vector<std::string> SetUpProcess(int argc, char** argv)
 {
-    return PutBytes(stream, literal, true);
+    OpenClosedStandardDescriptors();
+    // A reader that goes away (`| head`) makes a write fail with EPIPE, which
+    // is reported for the video and dropped for a message, rather than end
+    // the program before it has tidied up.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Past the file size limit a write then fails with EFBIG, which is
+    // reported, rather than the signal ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // System error texts follow the user's language only where they come out
+    // in UTF-8 like the rest; elsewhere they stay in English.
+    if (std::setlocale(LC_CTYPE, "") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
+        std::setlocale(LC_MESSAGES, "");
+    } else {
+        std::setlocale(LC_CTYPE, "C");
+    }
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    return args;
 }
 
-bool PutLiveLine(Stream stream, const char* literal)
+bool StandardStreamGiven(Stream stream)
 {
-    return PutBytes(stream, literal, false);
+    if (!leftClosed[Descriptor(stream)]) return true;
+    errno = EBADF;
+    return false;
 }
 
-bool PutRuntimeText(Stream stream, const char* text)
+bool PutText(Stream stream, const std::string& text)
 {
-    return PutBytes(stream, text, true);
+    // Written to the placeholder, the text would reach nobody and seem to succeed.
+    if (!StandardStreamGiven(stream)) return false;
+    if (cutAfterStop.load()) {
+        errno = EINTR;
+        return false;
+    }
+    bool written = WriteBytes(Descriptor(stream), reinterpret_cast<const unsigned char*>(text.data()),
+                              static_cast<std::uint32_t>(text.size()));
+    if (!written && errno == EINTR) cutAfterStop.store(true);
+    return written;
 }
 
 bool IsTerminal(Stream stream)

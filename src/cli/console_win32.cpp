@@ -5,15 +5,20 @@
 #include "console.h"
 
 #include <windows.h>
-
-#include <string>
+#include <shellapi.h>
 
 #include "block_io.h"
-#include "cli_texts.h"
+#include "dll_search_win32.h"
 #include "system_library_win32.h"
 #include "wide_text_win32.h"
 
 namespace {
+
+const char TEXT_OWN_CONSOLE[] =
+    "\nЭто kelto-extract.exe — программа для командной строки. Откройте окно\n"
+    "командной строки и запустите её, указав образ и файл видео (подробнее:\n"
+    "kelto-extract.exe /?). Программа с окном — kelto.exe.\n"
+    "Нажмите любую клавишу, чтобы закрыть это окно.\n";
 
 HANDLE StreamHandle(Stream stream)
 {
@@ -93,19 +98,29 @@ bool PutWide(Stream stream, const std::wstring& text)
 
 }  // namespace
 
-bool PutLiteral(Stream stream, const char* literal)
+std::vector<std::string> SetUpProcess(int, char**)
 {
-    return PutWide(stream, WideFromNarrow(literal, BUILD_CODE_PAGE));
+    NarrowDllSearch();
+    std::vector<std::string> args;
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == NULL) return args;
+    for (int i = 1; i < count; ++i) args.push_back(NarrowFromWide(wide[i], CP_UTF8));
+    LocalFree(wide);
+    return args;
 }
 
-bool PutLiveLine(Stream stream, const char* literal)
+bool StandardStreamGiven(Stream stream)
 {
-    return PutLiteral(stream, literal);
+    HANDLE handle = StreamHandle(stream);
+    if (handle != NULL && handle != INVALID_HANDLE_VALUE) return true;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
 }
 
-bool PutRuntimeText(Stream stream, const char* text)
+bool PutText(Stream stream, const std::string& text)
 {
-    return PutWide(stream, WideFromNarrow(text, CP_UTF8));
+    return PutWide(stream, WideFromNarrow(text.c_str(), CP_UTF8));
 }
 
 bool IsTerminal(Stream stream)
@@ -155,7 +170,7 @@ void HoldOwnConsole()
 {
     if (!aloneInConsole) return;
     if (!IsTerminal(StandardInput) || !IsTerminal(StandardOutput) || !IsTerminal(StandardError)) return;
-    PutLiteral(StandardError, TEXT_OWN_CONSOLE);
+    PutText(StandardError, TEXT_OWN_CONSOLE);
     HANDLE input = StreamHandle(StandardInput);
     FlushConsoleInputBuffer(input);
     for (;;) {

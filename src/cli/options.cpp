@@ -1,7 +1,11 @@
-// Reading the command line into Options.
+// Reading the command line into Options, the names it gives, and the help
+// and version texts laid out for a terminal.
 #include "options.h"
 
-#include "cli_texts.h"
+#include <cstring>
+
+#include "kelto_version.h"
+#include "report.h"
 
 namespace {
 
@@ -52,10 +56,158 @@ bool TakeSlashOption(const std::string& arg, Options* options)
     return false;
 }
 
+// The help's width: every line fits a terminal or console of 80 columns.
+const std::size_t HELP_WIDTH = 79;
+
+// Each {name} in a text is the platform's own word (PLATFORM_WORDS).
+std::string InPlatformWords(std::string text)
+{
+    for (const PlatformWord& word : PLATFORM_WORDS) {
+        std::string placeholder = std::string("{") + word.name + "}";
+        for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at)) {
+            text.replace(at, placeholder.size(), word.text);
+            at += std::strlen(word.text);
+        }
+    }
+    return text;
+}
+
+const char* const PARAGRAPH = nullptr;
+
+// --help, for both platforms; the platform's words are filled in before the
+// lines are wrapped.
+const HelpSource HELP[] = {
+    {PARAGRAPH, "Использование: kelto-extract [ПАРАМЕТРЫ] ОБРАЗ ВИДЕО"},
+    {PARAGRAPH, ""},
+    {PARAGRAPH,
+     "Находит в ОБРАЗЕ диска DVD начало видео (первый блок из 2048 байт, который "
+     "начинается байтами 00 00 01 BA) и копирует образ с этого блока до конца в "
+     "ВИДЕО. Если ВИДЕО — папка, файл видео создаётся в ней под именем образа "
+     "с расширением .vob. «-» вместо ОБРАЗА — стандартный ввод, вместо ВИДЕО — "
+     "стандартный вывод; файл с именем «-» указывается как {dash_file}."},
+    {PARAGRAPH, ""},
+    {PARAGRAPH, "Параметры:"},
+    {"{force_term}",
+     "заменить файл видео, если он уже есть; разрешить вывод видео {to_terminal} и "
+     "чтение образа {from_terminal}"},
+    {"{quiet_term}", "не показывать ход копирования и итоговую строку"},
+    {"    --skip-bad",
+     "для поцарапанного диска: блок, который не читается и со второй попытки, "
+     "заменить нулями и читать дальше; только для образа {file_or_disk}, не из "
+     "канала. Если привод надолго зависает на плохом месте или одного прохода "
+     "мало, сначала снимите с диска образ программой восстановления данных, "
+     "которая много раз повторяет чтение и запоминает, что уже прочитано, а "
+     "потом извлеките "
+     "видео из этого образа"},
+    {"    --video-only",
+     "записать только блоки видео (пакеты MPEG-2), без служебных файлов диска и "
+     "его файловой системы. Такой файл проигрыватели и видеоредакторы читают без "
+     "лишних дорожек. Без этого параметра файл видео байт в байт совпадает с тем, "
+     "что записывает окно Kelto"},
+    {"{help_term}", "показать эту справку"},
+    {"{version_term}", "показать версию программы"},
+    {"--", "дальше только имена файлов, даже если они начинаются с {option_signs}"},
+    {PARAGRAPH, ""},
+    {PARAGRAPH, "{slash_options}"},
+    {PARAGRAPH, ""},
+    {PARAGRAPH,
+     "Существующий файл видео не меняется, пока в образе не найдено видео. Пока "
+     "программа пишет файл видео, второй её запуск с тем же файлом видео "
+     "сразу завершится с кодом 4. Если поток ошибок связан с {with_terminal}, в нём "
+     "показывается ход копирования, а в конце — итоговая строка; иначе выводится "
+     "только итоговая строка."},
+    {PARAGRAPH, ""},
+    {PARAGRAPH, "{stops}"},
+    {PARAGRAPH, ""},
+    {PARAGRAPH, "Коды завершения:"},
+    {"0", "видео скопировано"},
+    {"1",
+     "в образе не найдено видео (файл видео, созданный при этом запуске, удалён, "
+     "а существовавший раньше не изменён)"},
+    {"2", "ошибка в командной строке"},
+    {"3",
+     "образ не открылся; или вместо ОБРАЗА указан «-», стандартный ввод связан с "
+     "{with_terminal}, а -f не указан"},
+    {"4",
+     "файл видео не открылся: он уже есть, а -f не указан; это сам образ{by_loop_device} "
+     "или может им оказаться, а система не даёт это проверить; это ссылка, которая "
+     "не ведёт к файлу; в него пишет другая программа; нет такой папки; вместо "
+     "ВИДЕО указан «-», стандартный вывод связан с {with_terminal}, а -f не указан; "
+     "или система не дала открыть файл (причина указана в сообщении)"},
+    {"5", "ошибка чтения образа, в том числе если образ закончился раньше, чем следует из его размера"},
+    {"6",
+     "ошибка записи файла видео, в том числе если программа, которой передавалось "
+     "видео, завершилась, не приняв его целиком, или файл видео заменила или "
+     "удалила другая программа; или ошибка вывода этой справки или версии"},
+    {"7", "видео скопировано с --skip-bad, но часть блоков не прочиталась: на их месте нули"},
+};
+
+
+const char TEXT_LICENCE[] =
+    "Лицензия MIT: <https://opensource.org/licenses/MIT>.\n"
+    "Это свободная программа: её можно изменять и распространять.\n"
+    "Программа предоставляется без гарантий в той мере, в какой это допускает закон.\n";
+
+const std::size_t TERM_INDENT = 2;
+const std::size_t COLUMN_GAP = 2;
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        std::size_t end = line.find(' ', at);
+        if (end == std::string::npos) end = line.size();
+        if (end > at) words.push_back(line.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
+// `text` wrapped into lines of at most `width` characters, each of its own
+// lines begun afresh; a word longer than the width stands on a line alone.
+std::vector<std::string> Wrap(const std::string& text, std::size_t width)
+{
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line;
+        for (const std::string& word : Words(text.substr(at, end - at))) {
+            if (!line.empty() && CharacterCount(line) + 1 + CharacterCount(word) > width) {
+                lines.push_back(line);
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
+        }
+        lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
+void LayOutTable(const std::vector<HelpBlock>& blocks, std::size_t first, std::size_t last, std::size_t width,
+                 std::string* out)
+{
+    std::size_t termWidth = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        std::size_t length = CharacterCount(blocks[i].term);
+        if (length > termWidth) termWidth = length;
+    }
+    std::size_t column = TERM_INDENT + termWidth + COLUMN_GAP;
+    std::string indent(column, ' ');
+    for (std::size_t i = first; i < last; ++i) {
+        std::string term = std::string(TERM_INDENT, ' ') + blocks[i].term;
+        term += std::string(column - CharacterCount(term), ' ');
+        std::vector<std::string> lines = Wrap(blocks[i].text, width - column);
+        for (std::size_t n = 0; n < lines.size(); ++n) *out += (n == 0 ? term : indent) + lines[n] + "\n";
+    }
+}
+
 }  // namespace
 
-bool ParseOptions(const std::vector<std::string>& args, Options* options, const char** problem,
-                  std::string* culprit)
+UsageProblem ParseOptions(const std::vector<std::string>& args, Options* options, std::string* culprit)
 {
     std::vector<std::string> paths;
     std::string unknown;  // the first option that is not the program's
@@ -77,24 +229,94 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, const 
                                      : TakeShortOptions(arg, options);
         if (!known && unknown.empty()) unknown = arg;
     }
+    culprit->clear();
     // Help and version need no paths, and win over any mistake on the line.
-    if (options->help || options->version) return true;
+    if (options->help || options->version) return NoUsageProblem;
     if (!unknown.empty()) {
-        *problem = TEXT_UNKNOWN_OPTION;
         *culprit = unknown;
-        return false;
+        return UnknownOption;
     }
     if (paths.size() > 2) {
-        *problem = TEXT_EXTRA_ARGUMENT;
         *culprit = paths[2];
-        return false;
+        return ExtraArgument;
     }
-    if (paths.size() < 2 || paths[0].empty() || paths[1].empty()) {
-        *problem = TEXT_FILES_MISSING;
-        culprit->clear();
-        return false;
-    }
+    if (paths.size() < 2 || paths[0].empty() || paths[1].empty()) return FilesMissing;
     options->imagePath = paths[0];
     options->videoPath = paths[1];
-    return true;
+    return NoUsageProblem;
+}
+
+bool IsStandardStream(const std::string& path)
+{
+    return path == "-";
+}
+
+std::string VideoPathInFolder(const std::string& folder, const std::string& imagePath, const char* separators)
+{
+    std::size_t slash = imagePath.find_last_of(separators);
+    std::string name = slash == std::string::npos ? imagePath : imagePath.substr(slash + 1);
+    // A drive's current folder, "C:disc.nrg", where a drive can be named.
+    if (slash == std::string::npos && std::strchr(separators, '\\') != nullptr && name.size() > 1 &&
+        name[1] == ':') {
+        name.erase(0, 2);
+    }
+    // The extension is what follows the last dot, but not a name's first one (".hidden").
+    std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    std::string path = folder;
+    if (!EndsWithSeparator(path, separators)) path += separators[0];
+    return path + name + ".vob";
+}
+
+bool EndsWithSeparator(const std::string& path, const char* separators)
+{
+    return !path.empty() && std::strchr(separators, path.back()) != nullptr;
+}
+
+std::string HelpText()
+{
+    std::vector<HelpBlock> blocks;
+    bool dropBlank = false;
+    auto add = [&](const HelpSource& source) {
+        std::string text = InPlatformWords(source.text);
+        bool paragraph = source.term == PARAGRAPH;
+        // Where a platform has nothing to say, the help says nothing: no
+        // paragraph, and no blank line after it.
+        if (dropBlank && paragraph && text.empty()) {
+            dropBlank = false;
+            return;
+        }
+        dropBlank = paragraph && source.text[0] != '\0' && text.empty();
+        if (dropBlank) return;
+        blocks.push_back({!paragraph, paragraph ? "" : InPlatformWords(source.term), text});
+    };
+    for (const HelpSource& source : HELP) add(source);
+    for (const HelpSource& source : PLATFORM_STOP_CODES) add(source);
+    return LayOutHelp(blocks, HELP_WIDTH);
+}
+
+std::string VersionText()
+{
+    return std::string(CLI_NAME) + " " PROGRAM_VERSION "\n" PROGRAM_COPYRIGHT "\n" + TEXT_LICENCE;
+}
+
+std::string LayOutHelp(const std::vector<HelpBlock>& blocks, std::size_t width)
+{
+    std::string out;
+    for (std::size_t i = 0; i < blocks.size();) {
+        if (blocks[i].entry) {
+            std::size_t last = i;
+            while (last < blocks.size() && blocks[last].entry) ++last;
+            LayOutTable(blocks, i, last, width, &out);
+            i = last;
+            continue;
+        }
+        if (blocks[i].text.empty()) {
+            out += "\n";
+        } else {
+            for (const std::string& line : Wrap(blocks[i].text, width)) out += line + "\n";
+        }
+        ++i;
+    }
+    return out;
 }

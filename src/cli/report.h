@@ -1,11 +1,97 @@
-// Messages on standard error: "kelto-extract: «PATH»: TEXT (SYSTEM ERROR)".
+// What the program says on standard error, in one shape:
+// "kelto-extract: «NAME»: TEXT (SYSTEM'S REASON)". The texts, how counts,
+// sizes and names are written in them, and what each end of a run says.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "block_copier.h"
+#include "files.h"
+#include "options.h"
+
+extern const char CLI_NAME[];  // the program's name, the start of every message
+
+// ---- Counts, sizes and names, as the messages and the live line write them ----
+
+// Decimal digits of a count.
+std::string FormatCount(std::uint64_t count);
+// "2 839 947 264": a count in a message, its digits in groups of three.
+std::string GroupedCount(std::uint64_t count);
+// True where Russian takes the singular after the count: 1, 21, 101, not 11.
+bool IsSingular(std::uint64_t count);
+// The grouped count and the noun's form for it: "1 блок", "3 блока", "12 блоков".
+std::string Counted(std::uint64_t count, const char* one, const char* few, const char* many);
+// "1 байт", "2 байта", "5 байт".
+std::string CountOfBytes(std::uint64_t count);
+// "512 Б", "1,5 ГиБ": binary units, one decimal, cut rather than rounded.
+std::string FormatSize(std::uint64_t bytes);
+// How many characters a UTF-8 text shows on a terminal.
+std::size_t CharacterCount(const std::string& text);
+
+// A file name as a message shows it: control characters (C0, DEL, C1),
+// characters that reorder or break a line on a terminal (bidi controls,
+// line separators) and bytes that are not valid UTF-8 are written as
+// escapes, \e, \n, \x9b, \u202e, so that a name cannot move the cursor,
+// retitle the terminal or forge a line. A name with none of them comes
+// back as it is.
+std::string EscapedName(const std::string& name);
+
+// ---- The system's reason ----
+
+// The error of the last failed platform call on this thread, 0 when none;
+// and the system's text for it, in UTF-8.
+void ClearSystemError();
+int LastSystemError();
+std::string SystemErrorText(int error);
+
+// ---- Messages ----
 
 // A whole message about `path` (none when null). `systemError` 0 adds no reason.
 void Report(const char* path, const char* text, int systemError);
 
-// The pieces, for messages that say more.
-void StartMessage(const char* path);
-void PutQuotedPath(const char* path);
-void PutReason(int systemError);  // " (SYSTEM ERROR)", nothing for 0
-void EndMessage();
+// A mistake on the command line, and the hint to the help.
+void TellUsageProblem(UsageProblem problem, const std::string& culprit);
+
+// The output was refused before anything was changed.
+ExitCode TellOutputRefused(OutputVerdict verdict, int error, const Options& options);
+
+// A stop that came while `path` was being opened (a FIFO waits there for its other end).
+ExitCode TellStoppedAtOpen(const char* path);
+
+// How a run that got as far as the copier ended, as the tidy-up left it.
+struct RunEnd {
+    ExtractResult result;
+    int error;                      // the failed call's, for a read or write failure
+    bool copying;                   // the video was found and the output touched
+    std::int64_t written;           // bytes this run put in the output; -1 where that tells
+                                    // nothing of what it keeps (a pipe, a device)
+    bool outputIsFileOrDisk;        // it keeps what is written, and was there unless created
+    bool triedRemoval;              // the output was the run's own and empty, and its removal tried
+    CreatedFileFate removal;
+    int removalError;
+    std::int64_t imageSizeAtOpen;   // for an image that ended early: had it shrunk?
+    std::int64_t imageSizeNow;
+    bool outputTakenMeanwhile;      // its path leads to another file by now, or to none
+    const CopyCounts* counts;
+};
+
+// The messages at a run's end: the outcome, what became of the output, the
+// blocks that could not be read; and the exit code.
+ExitCode TellRunEnd(const Options& options, const RunEnd& end);
+
+// ---- The texts that other parts say ----
+
+extern const char TEXT_SEE_HELP[];  // the hint after a mistake
+extern const char TEXT_IMAGE_OPEN_FAILED[];
+extern const char TEXT_WRITE_FAILED[];
+extern const char TEXT_OUTPUT_IS_TERMINAL[];  // the platform's own word for a terminal
+extern const char TEXT_IMAGE_IS_TERMINAL[];
+extern const char TEXT_SKIP_BAD_NEEDS_FILE[];
+extern const char TEXT_FOLDER_NEEDS_IMAGE_NAME[];
+extern const char TEXT_NO_SUCH_FOLDER[];
+extern const char TEXT_ENDED_AT_ONCE[];   // a second Ctrl+C in a Windows console
+extern const char TEXT_ENDED_EMPTY_OUTPUT_REMOVED[];
+// Bytes, KiB, MiB, GiB and TiB as the platform's own tools name them.
+extern const char* const TEXT_UNITS[5];

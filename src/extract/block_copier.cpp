@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-#include "image_reader.h"
-
 namespace {
 
 bool IsMarkerBlock(const unsigned char* block, std::uint32_t delivered)
@@ -65,7 +63,7 @@ ExtractResult EndOfRun(PieceEnd end, ExtractResult atImageEnd)
 bool FindVideo(BlockFile imageFile, unsigned char* buffer, std::uint32_t capacity, const CopyRules& rules,
                CopyCounts* counts, VideoStart* start, const std::atomic<bool>& stopRequested, ExtractResult* ended)
 {
-    ImageReader reader = {imageFile, &rules, counts, &stopRequested, 0};
+    ImageReader reader = {imageFile, &rules.image, &counts->read, &stopRequested};
     for (;;) {
         Piece piece = ReadPiece(&reader, buffer, capacity);
         // A stop during the search writes nothing, wherever the video begins.
@@ -82,8 +80,8 @@ bool FindVideo(BlockFile imageFile, unsigned char* buffer, std::uint32_t capacit
             std::uint32_t rest = piece.delivered - at;
             if (rules.videoOnly && rest < BLOCK_SIZE) break;
             if (IsMarkerBlock(buffer + at, rest)) {
-                *start = {at, piece.delivered, piece.end, reader.position};
-                counts->videoStart = reader.position - piece.delivered + at;
+                *start = {at, piece};
+                counts->videoStart = counts->read.position.load() - piece.delivered + at;
                 return true;
             }
         }
@@ -103,15 +101,16 @@ ExtractResult CopyVideo(BlockFile imageFile, BlockFile videoFile, unsigned char*
 {
     // The marker block is the output's first block, and a short read (the
     // image's tail, possibly empty) is written as it is and ends the copy.
-    ImageReader reader = {imageFile, &rules, counts, &stopRequested, start.position};
+    ImageReader reader = {imageFile, &rules.image, &counts->read, &stopRequested};
     std::uint32_t from = start.at;
-    Piece piece = {start.delivered, start.end};
+    Piece piece = start.piece;
+    counts->copying.store(true);
     for (;;) {
         // A piece that the stop cut short keeps its whole blocks; a full one
         // whose write the stop comes before is not written.
         if (piece.end != PieceStopped && StopSeen(reader)) return Stopped;
         if (piece.delivered > from && !WriteFrom(videoFile, buffer, from, piece.delivered, rules, counts)) {
-            return StopSeen(reader) ? Stopped : WriteFailed;
+            return StopCameWith(reader, videoFile) ? Stopped : WriteFailed;
         }
         if (piece.end != PieceFull) return EndOfRun(piece.end, VideoCopied);
         piece = ReadPiece(&reader, buffer, capacity);

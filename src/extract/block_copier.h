@@ -4,14 +4,21 @@
 #include <atomic>
 #include <cstdint>
 
-#include "block_io.h"
-
-// The logical sector size of a DVD: only the starts of blocks are searched,
-// and every read and write is a whole number of blocks but the last.
-constexpr std::uint32_t BLOCK_SIZE = 2048;
+#include "image_reader.h"
 
 // Every pack of an MPEG-2 program stream begins with these four bytes.
 constexpr unsigned char PACK_START_CODE[4] = {0x00, 0x00, 0x01, 0xBA};
+
+// How long a front end waits, once it has asked the copier to stop, for
+// what may still come: the window for its worker to end, the command line
+// for the stop that a pipe's end brings with it, for a stalled reader of
+// its messages and for the live line's last write. A copier that sees the
+// stop at its next block ends within a few milliseconds, even on a slow
+// disk; under Wine, Ctrl+C's handler was seen to start up to 5 ms after the
+// end of a pipe whose writer the same Ctrl+C ended, with every core busy.
+// This leaves room for a much slower system and is still too short for a
+// user to notice; what has not come by then is left behind.
+constexpr unsigned STOP_PATIENCE_MS = 200;
 
 enum ExtractResult {
     VideoCopied,      // a marker block was found and the image copied to its end
@@ -23,22 +30,9 @@ enum ExtractResult {
     Stopped,          // the stop request was seen; the output holds whole blocks
 };
 
-// What the caller knows of the image, and how it wants it read.
+// How the caller wants the image read and the video written.
 struct CopyRules {
-    // The bytes from where the copier starts to the image's end, as the
-    // system told them when the image was opened; -1 where it tells none (a
-    // pipe). A read that ends short of them is no end: it is tried once
-    // more from where it stopped, and if nothing more comes the image ended
-    // early. Reads that go on past them (an image still growing) are copied
-    // up to their first short read, as with no size.
-    std::int64_t imageSize;
-    // The file's position where the copier starts, from which SeekBytes counts.
-    std::uint64_t imageStart;
-    // On a read error, the piece is read again block by block from the
-    // failing place; a block that fails twice is taken as 2048 zero bytes
-    // (and so is no marker), and the reads go on after it. Needs an image
-    // whose size is told, and SeekBytes.
-    bool skipBad;
+    ImageRules image;
     // From the marker block on, only the whole blocks that begin with the
     // pack start code are written, each run of them in one write: on a DVD
     // they are its video files, joined in the disc's order, and nothing
@@ -48,16 +42,14 @@ struct CopyRules {
     bool videoOnly = false;
 };
 
-// What the copier has done so far; the atomic counts are safe to read on another thread.
-constexpr int FIRST_UNREADABLE_KEPT = 3;
+// What the copier has done so far; the atomic counts are safe to read on
+// another thread, and are the one account of the run that its front end reads.
 struct CopyCounts {
+    ReadCounts read;
+    std::atomic<bool> copying{false};                // the marker block is in hand and the output touched
     std::atomic<std::uint64_t> bytesWritten{0};      // to the output, also by a write that then failed
     std::atomic<std::uint64_t> leftOutBytes{0};      // that videoOnly did not write
-    std::atomic<std::uint64_t> unreadableBlocks{0};  // that skipBad passed over
-    // The places in the image, from where the copier started, of the first few.
-    std::uint64_t firstUnreadable[FIRST_UNREADABLE_KEPT] = {};
-    // Where the video's first block was found, counted the same way.
-    std::uint64_t videoStart = 0;
+    std::uint64_t videoStart = 0;  // where the video's first block lies, from where the copier started
 };
 
 // Both files are open, the image where the copier starts and the output at
@@ -76,22 +68,11 @@ struct CopyCounts {
 ExtractResult ExtractVideo(BlockFile imageFile, BlockFile videoFile, unsigned char* buffer, std::uint32_t capacity,
                            const CopyRules& rules, CopyCounts* counts, const std::atomic<bool>& stopRequested);
 
-// How the read of a piece ended.
-enum PieceEnd {
-    PieceFull,          // as many bytes as asked
-    PieceAtImageEnd,    // short at or past the image's size, or where no size is told
-    PieceReadFailed,
-    PieceEndedEarly,
-    PieceStopped,
-};
-
 // Where the search left the video's first block: at `at` in the buffer,
-// whose piece holds `delivered` bytes that count and ended as `end`.
+// whose piece is `piece`.
 struct VideoStart {
     std::uint32_t at;
-    std::uint32_t delivered;
-    PieceEnd end;
-    std::uint64_t position;  // of the image's next byte to read, from where the copier started
+    Piece piece;
 };
 
 // ExtractVideo in its two halves, for a caller that readies the output only

@@ -1,49 +1,9 @@
-// The copier's file operations on Win32 file handles, and the command line's stop at a pipe's end.
+// The copier's file operations on Win32 file handles.
 #include "block_io.h"
 
 #include <windows.h>
 
-#include <atomic>
-
-namespace {
-
-std::atomic<std::uint64_t> bytesDelivered(0);
-
-// Made by EnableStopWaits, which only the command line calls: the window's
-// job never waits at a pipe's end.
-HANDLE stopEvent = NULL;
-
-bool StopCameWithPipeEnd(HANDLE handle)
-{
-    if (stopEvent == NULL || GetFileType(handle) != FILE_TYPE_PIPE) return false;
-    return WaitForSingleObject(stopEvent, STOP_PATIENCE_MS) == WAIT_OBJECT_0;
-}
-
-}  // namespace
-
-bool EnableStopWaits()
-{
-    if (stopEvent == NULL) stopEvent = CreateEventA(NULL, TRUE, FALSE, NULL);
-    return stopEvent != NULL;
-}
-
-void StopWaits()
-{
-    if (stopEvent != NULL) SetEvent(stopEvent);
-}
-
-bool WaitsStopped()
-{
-    return stopEvent != NULL && WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0;
-}
-
-std::uint64_t BytesDelivered()
-{
-    return bytesDelivered.load(std::memory_order_relaxed);
-}
-
-bool ReadBytes(BlockFile file, unsigned char* buffer, std::uint32_t capacity,
-               std::uint32_t* delivered)
+bool ReadBytes(BlockFile file, unsigned char* buffer, std::uint32_t capacity, std::uint32_t* delivered)
 {
     HANDLE handle = reinterpret_cast<HANDLE>(file);
     *delivered = 0;
@@ -55,16 +15,10 @@ bool ReadBytes(BlockFile file, unsigned char* buffer, std::uint32_t capacity,
         DWORD got = 0;
         if (!ReadFile(handle, buffer + *delivered, asked, &got, NULL)) {
             // A pipe whose writer has closed its end has simply ended.
-            if (GetLastError() != ERROR_BROKEN_PIPE) return false;
-            break;
+            return GetLastError() == ERROR_BROKEN_PIPE;
         }
         *delivered += got;
-        bytesDelivered.fetch_add(got, std::memory_order_relaxed);
         if (got == 0 || (got < asked && GetFileType(handle) == FILE_TYPE_DISK)) break;
-    }
-    if (*delivered < capacity && StopCameWithPipeEnd(handle)) {
-        SetLastError(ERROR_OPERATION_ABORTED);
-        return false;
     }
     return true;
 }
@@ -87,11 +41,6 @@ bool WriteBytes(BlockFile file, const unsigned char* bytes, std::uint32_t count,
         DWORD put = 0;
         ok = WriteFile(handle, bytes + done, count - done, &put, NULL) && put > 0;
         done += put;
-    }
-    if (!ok) {
-        DWORD error = GetLastError();
-        StopCameWithPipeEnd(handle);
-        SetLastError(error);
     }
     if (written != nullptr) *written = done;
     return ok;

@@ -4,8 +4,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include "file_facts_win32.h"
-#include "job_files.h"
+#include "files.h"
 #include "kelto_version.h"
 #include "resource.h"
 #include "system_library_win32.h"
@@ -17,12 +16,29 @@ ExtractionJob job;
 
 namespace {
 
-// How long a Stop waits for the worker before it goes back to the message
-// loop: a worker that sees the stop at its next block closes its files and
-// ends within a few milliseconds, even on a slow disk; one stuck in a read
-// of a dead share or a failing drive is left to end by itself, and the
-// window answers again before a user notices the wait.
-const DWORD WORKER_END_PATIENCE_MS = 200;
+// What the user is told after each end of a run that got as far as the
+// copy: nothing after a copy, which its sound announces, or after a stop.
+const int NO_MESSAGE = -1;
+struct ResultMessage {
+    ExtractResult result;
+    int message;
+};
+const ResultMessage MESSAGE_AFTER[] = {
+    {VideoCopied, NO_MESSAGE},
+    {Stopped, NO_MESSAGE},
+    {NoVideoFound, MSG_NO_VIDEO_FOUND},
+    {ReadFailed, MSG_READ_FAILED},
+    {ImageEndedEarly, MSG_READ_FAILED},
+    {WriteFailed, MSG_WRITE_FAILED},
+};
+
+int MessageAfter(ExtractResult result)
+{
+    for (const ResultMessage& entry : MESSAGE_AFTER) {
+        if (entry.result == result) return entry.message;
+    }
+    return NO_MESSAGE;
+}
 
 void SetStartLabel(const char* text)
 {
@@ -55,54 +71,77 @@ DWORD EndAfterFailedOpen(int n)
     return static_cast<DWORD>(-1);
 }
 
+// The choosers' paths are in the ANSI code page; the opens, which the
+// command line shares, take UTF-8. The characters are the same ones that
+// CreateFileA would open. Every character of a path of MAX_PATH takes at
+// most 3 bytes in UTF-8.
+typedef char Utf8Path[3 * MAX_PATH];
+
+bool ToUtf8(const char* ansiPath, Utf8Path utf8)
+{
+    WCHAR wide[MAX_PATH];
+    return MultiByteToWideChar(CP_ACP, 0, ansiPath, -1, wide, MAX_PATH) > 0 &&
+           WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, sizeof(Utf8Path), NULL, NULL) > 0;
+}
+
+// The image must be a file or a disk on a disk: a device's reads end at
+// once (NUL) or wait on the device (a port). It shares nothing while the
+// job runs, so no other program changes it meanwhile.
+bool OpenJobImage(const char* path, ImageFile* image)
+{
+    if (!OpenImage(path, ShareNothing, image)) return false;
+    if (image->fileOrDisk) return true;
+    CloseFile(image->file);
+    return false;
+}
+
+// The output is judged by the same rules as the command line's with -f
+// (the chooser asked whether to replace it), and kept as it is until the
+// video is found. A device keeps no video: NUL, AUX and the like are refused.
+bool OpenJobOutput(const char* path, const ImageFile& image, OutputFile* video)
+{
+    if (OpenOutput(path, true, ShareNothing, image.identity, video) != OutputAccepted) return false;
+    if (video->fileOrDisk) return true;
+    CloseFile(video->file);
+    return false;
+}
+
 DWORD WINAPI ExtractionWorker(LPVOID)
 {
-    job.imageFile = OpenImageFile(job.workerImagePath);
-    if (job.imageFile == INVALID_HANDLE_VALUE) {
-        job.imageFile = NULL;
+    Utf8Path imagePath;
+    Utf8Path videoPath;
+    ImageFile image;
+    if (!ToUtf8(job.workerImagePath, imagePath) || !OpenJobImage(imagePath, &image)) {
         return EndAfterFailedOpen(MSG_READ_OPEN_FAILED);
     }
-    job.videoFile = OpenOutputFile(job.workerVideoPath, job.imageFile);
-    if (job.videoFile == INVALID_HANDLE_VALUE) {
-        job.videoFile = NULL;
+    job.imageFile = reinterpret_cast<HANDLE>(image.file);
+    OutputFile video;
+    if (!ToUtf8(job.workerVideoPath, videoPath) || !OpenJobOutput(videoPath, image, &video)) {
         DWORD ended = EndAfterFailedOpen(MSG_WRITE_OPEN_FAILED);
         CloseJobFile(&job.imageFile);
         return ended;
     }
+    job.videoFile = reinterpret_cast<HANDLE>(video.file);
 
-    // The image's size as the open finds it: a read that ends short of it
+    // The image's size as the open found it: a read that ends short of it
     // is a failure, not the end of the video.
-    LARGE_INTEGER size;
-    CopyRules rules = {GetFileSizeEx(job.imageFile, &size) ? static_cast<std::int64_t>(size.QuadPart) : -1, 0,
-                       false};
+    CopyRules rules = {{image.size, image.start, false}};
     CopyCounts counts;
-    ExtractResult result = ExtractVideo(reinterpret_cast<BlockFile>(job.imageFile),
-                                        reinterpret_cast<BlockFile>(job.videoFile), job.block, BLOCK_SIZE, rules,
-                                        &counts, job.stopRequested);
+    ExtractResult result = ExtractIntoOutput(image, videoPath, video, job.block, BLOCK_SIZE, rules,
+                                             &counts, job.stopRequested);
 
     if (result == VideoCopied) PlaySystemSound(COMPLETION_SOUND, NULL, SND_ASYNC);
     SetStartLabel(LABEL_START);
-    // The output got nothing: it goes with its own handle, so that another
-    // file that has come to its path meanwhile is never the one removed.
-    if (result == NoVideoFound) RemoveWhenClosed(job.videoFile);
+    // A file that this run made and that got no video goes again, through
+    // its own handle: another file that has come to its path meanwhile is
+    // never the one removed. A file that was there before is as it was.
+    if (result == NoVideoFound && video.created) RemoveCreatedFile(videoPath, video);
     CloseJobFile(&job.videoFile);
     CloseJobFile(&job.imageFile);
 
-    switch (result) {
-    case VideoCopied:
-    case Stopped:
-        return 0;
-    case NoVideoFound:
-        ShowWorkerError(MSG_NO_VIDEO_FOUND);
-        break;
-    case ReadFailed:
-    case ImageEndedEarly:
-        ShowWorkerError(MSG_READ_FAILED);
-        break;
-    case WriteFailed:
-        ShowWorkerError(MSG_WRITE_FAILED);
-        break;
-    }
+    int message = MessageAfter(result);
+    if (message == NO_MESSAGE) return 0;
+    ShowWorkerError(message);
     return static_cast<DWORD>(-1);
 }
 
@@ -179,7 +218,7 @@ void StopExtraction()
     // the system allows it. It closes its files itself when it ends.
     job.stopRequested.store(true);
     CancelWorkerIo();
-    AwaitWorker(WORKER_END_PATIENCE_MS);
+    AwaitWorker(STOP_PATIENCE_MS);
     SetStartLabel(LABEL_START);
 }
 
@@ -221,7 +260,7 @@ void ToggleExtraction()
     // files: the next run starts once it has ended.
     if (job.worker != NULL) {
         CancelWorkerIo();
-        if (!AwaitWorker(WORKER_END_PATIENCE_MS)) {
+        if (!AwaitWorker(STOP_PATIENCE_MS)) {
             MessageBeep(MB_OK);
             return;
         }

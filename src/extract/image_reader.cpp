@@ -6,9 +6,19 @@
 
 namespace {
 
+std::uint64_t PositionOf(const ImageReader& r)
+{
+    return r.counts->position.load(std::memory_order_relaxed);
+}
+
+void MoveBy(ImageReader* r, std::uint32_t bytes)
+{
+    r->counts->position.store(PositionOf(*r) + bytes, std::memory_order_relaxed);
+}
+
 bool ShortOfSize(const ImageReader& r)
 {
-    return r.rules->imageSize >= 0 && r.position < static_cast<std::uint64_t>(r.rules->imageSize);
+    return r.rules->imageSize >= 0 && PositionOf(r) < static_cast<std::uint64_t>(r.rules->imageSize);
 }
 
 // Reads until `want` bytes are in, the image ends, a read fails or the stop
@@ -25,12 +35,12 @@ PieceEnd ReadUpTo(ImageReader* r, unsigned char* buffer, std::uint32_t want, std
         std::uint32_t n = 0;
         bool read = ReadBytes(r->file, buffer + *got, want - *got, &n);
         *got += n;
-        r->position += n;
-        if (!read) return StopSeen(*r) ? PieceStopped : PieceReadFailed;
+        MoveBy(r, n);
+        if (!read) return StopCameWith(*r, r->file) ? PieceStopped : PieceReadFailed;
         if (*got == want) return PieceFull;
         // An end that comes with the stop may be the stop's doing: a pipe's
         // writer ended by the same Ctrl-C.
-        if (StopSeen(*r)) return PieceStopped;
+        if (StopCameWith(*r, r->file)) return PieceStopped;
         if (!ShortOfSize(*r)) return PieceAtImageEnd;
         if (n == 0 && triedAgain) return PieceEndedEarly;
         triedAgain = true;
@@ -39,7 +49,7 @@ PieceEnd ReadUpTo(ImageReader* r, unsigned char* buffer, std::uint32_t want, std
 
 bool SeekTo(ImageReader* r, std::uint64_t at)
 {
-    r->position = at;
+    r->counts->position.store(at, std::memory_order_relaxed);
     return SeekBytes(r->file, r->rules->imageStart + at);
 }
 
@@ -91,9 +101,15 @@ bool StopSeen(const ImageReader& reader)
     return reader.stopRequested->load(std::memory_order_relaxed);
 }
 
+bool StopCameWith(const ImageReader& reader, BlockFile file)
+{
+    if (StopSeen(reader)) return true;
+    return reader.rules->stopCameWith != nullptr && reader.rules->stopCameWith(file);
+}
+
 Piece ReadPiece(ImageReader* reader, unsigned char* buffer, std::uint32_t capacity)
 {
-    std::uint64_t pieceStart = reader->position;
+    std::uint64_t pieceStart = PositionOf(*reader);
     Piece piece = {0, PieceFull};
     piece.end = ReadUpTo(reader, buffer, capacity, &piece.delivered);
     if (piece.end == PieceReadFailed && reader->rules->skipBad) {

@@ -2,14 +2,60 @@
 // leaves of a piece, and the blocks read past when they cannot be read.
 #pragma once
 
-#include "block_copier.h"
+#include <atomic>
+#include <cstdint>
 
-struct ImageReader {
-    BlockFile file;
-    const CopyRules* rules;
-    CopyCounts* counts;
-    const std::atomic<bool>* stopRequested;
-    std::uint64_t position;  // of the image's next byte to read, from where the copier started
+#include "block_io.h"
+
+// The logical sector size of a DVD: the image is read, searched and written
+// in whole blocks, but for its last one.
+constexpr std::uint32_t BLOCK_SIZE = 2048;
+
+// What the caller knows of the image, and how it wants it read.
+struct ImageRules {
+    // The bytes from where the copier starts to the image's end, as the
+    // system told them when the image was opened; -1 where it tells none (a
+    // pipe). A read that ends short of them is no end: it is tried once
+    // more from where it stopped, and if nothing more comes the image ended
+    // early. Reads that go on past them (an image still growing) are copied
+    // up to their first short read, as with no size.
+    std::int64_t imageSize;
+    // The file's position where the copier starts, from which SeekBytes counts.
+    std::uint64_t imageStart;
+    // On a read error, the piece is read again block by block from the
+    // failing place; a block that fails twice is taken as 2048 zero bytes
+    // (and so is no marker), and the reads go on after it. Needs an image
+    // whose size is told, and SeekBytes.
+    bool skipBad;
+    // Asked where reads come to an end or fail, and where a write fails,
+    // while the stop has not been seen: whether the stop came with it after
+    // all, as a stop may come a moment after what it caused (a Windows
+    // console's Ctrl+C reaches the program on a thread of its own, after the
+    // program at a pipe's other end has ended by the same key). None: an end
+    // or a failure is what it seems.
+    bool (*stopCameWith)(BlockFile file) = nullptr;
+};
+
+// How many places of unreadable blocks are kept, for the messages.
+constexpr int FIRST_UNREADABLE_KEPT = 3;
+
+// What the reads have done so far; the atomic counts are safe to read on another thread.
+struct ReadCounts {
+    // Of the image's next byte to read, from where the copier started: the
+    // one count of how far the run has come.
+    std::atomic<std::uint64_t> position{0};
+    std::atomic<std::uint64_t> unreadableBlocks{0};  // that skipBad passed over
+    // The places in the image, counted the same way, of the first few.
+    std::uint64_t firstUnreadable[FIRST_UNREADABLE_KEPT] = {};
+};
+
+// How the read of a piece ended.
+enum PieceEnd {
+    PieceFull,        // as many bytes as asked
+    PieceAtImageEnd,  // short at or past the image's size, or where no size is told
+    PieceReadFailed,
+    PieceEndedEarly,
+    PieceStopped,
 };
 
 struct Piece {
@@ -19,7 +65,17 @@ struct Piece {
     PieceEnd end;
 };
 
-// Reads the next piece of `capacity` bytes into `buffer`, as CopyRules say.
+struct ImageReader {
+    BlockFile file;
+    const ImageRules* rules;
+    ReadCounts* counts;
+    const std::atomic<bool>* stopRequested;
+};
+
+// Reads the next piece of `capacity` bytes into `buffer`, from where the
+// counts' position stands, as the rules say.
 Piece ReadPiece(ImageReader* reader, unsigned char* buffer, std::uint32_t capacity);
 
+// The stop request, or a stop that came with what `file` just did.
 bool StopSeen(const ImageReader& reader);
+bool StopCameWith(const ImageReader& reader, BlockFile file);

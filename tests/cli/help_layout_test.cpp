@@ -1,7 +1,7 @@
 // The help's layout: paragraphs wrapped between words, entries in two columns.
 #include <gtest/gtest.h>
 
-#include "help_layout.h"
+#include "options.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // made up here: no root, no Wine, no file touched.
 #include <gtest/gtest.h>
 
-#include "file_identity.h"
-#include "output_rules.h"
+#include "files.h"
+#include "options.h"
 
 namespace {
 
@@ -147,14 +147,6 @@ TEST(DecideOutput, TheOpenFileIsJudgedAgain)
     OutputFacts made = Facts(Nothing);
     made.identity = IMAGE;
     EXPECT_EQ(OutputIsImage, DecideOutput(made, true, IMAGE).verdict);
-}
-
-TEST(RefuseTerminalAsImage, OnlyStandardInputOnATerminalWithoutForce)
-{
-    EXPECT_TRUE(RefuseTerminalAsImage(true, true, false));
-    EXPECT_FALSE(RefuseTerminalAsImage(true, true, true));
-    EXPECT_FALSE(RefuseTerminalAsImage(true, false, false));
-    EXPECT_FALSE(RefuseTerminalAsImage(false, true, false));  // a path, whatever standard input is
 }
 
 struct FolderCase {

@@ -2,8 +2,8 @@
 // the search told from the copy, and lines cut to the terminal's width.
 #include <gtest/gtest.h>
 
-#include "cli_texts.h"
-#include "progress_line.h"
+#include "report.h"
+#include "progress.h"
 
 namespace {
 

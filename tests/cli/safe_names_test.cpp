@@ -1,7 +1,7 @@
 // File names in messages: what a terminal would act on is shown escaped, and nothing else changes.
 #include <gtest/gtest.h>
 
-#include "safe_names.h"
+#include "report.h"
 
 namespace {
 

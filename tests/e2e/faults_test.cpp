@@ -73,6 +73,10 @@ const FaultCase kFaultCases[] = {
      MSG_NO_VIDEO_FOUND, NO_OUTPUT, false},
     {"empty_image", "disc.nrg", 0, "", 0, "video.vob", NEW_OUTPUT, NO_TWIST, MSG_NO_VIDEO_FOUND,
      NO_OUTPUT, false},
+    // The user agreed to replace an earlier video, but the image gives none:
+    // the earlier one stays as it was.
+    {"no_marker_over_an_old_video", "disc.nrg", 0, "o.o.o...o", 0, "video.vob", OLD_VIDEO, NO_TWIST,
+     MSG_NO_VIDEO_FOUND, UNCHANGED, false},
     {"marker_past_4_gib", "disc.nrg", 4 * GIB + 2048, "o.M..o.", 0, "video.vob", NEW_OUTPUT,
      NO_TWIST, NULL, VIDEO, false},
     {"cyrillic_names", "Видео с камеры\\Отпуск на море.nrg", 0, "..M...", 0,

@@ -1,5 +1,5 @@
-// The ticker on POSIX threads, timed by the monotonic clock.
-#include "ticker.h"
+// The live line's thread on POSIX threads, timed by the monotonic clock.
+#include "progress.h"
 
 #include <csignal>
 #include <ctime>

@@ -1,41 +1,34 @@
 // Ctrl+C in a Windows console: a control handler, run by the system on a
 // thread of its own, that sets the stop request, and at a second press ends
 // the program at once.
-#include "interrupt.h"
+#include "stop.h"
 
 #include <windows.h>
 
-#include "block_io.h"
-#include "cli_texts.h"
-#include "progress_meter.h"
-#include "report.h"
-#include "run_output.h"
+#include "block_copier.h"
+
+std::atomic<bool> stopRequested(false);
 
 namespace {
 
-std::atomic<bool>* stopFlag = NULL;
+// Set with the stop request, for the waits at a pipe's end.
+HANDLE stopEvent = NULL;
+void (*forcedEndWords)() = nullptr;
+std::atomic<bool> tidyUpTaken(false);
 
 // On the last words' thread, while the copier may wait in a read or write
-// that nothing can end: the run's own new output goes while it is still
-// empty, as at every other ending.
+// that nothing can end.
 DWORD WINAPI SayLastWords(LPVOID)
 {
-    if (!TakeTidyUp()) return 0;
-    LeaveLiveLine();
-    const char* path = nullptr;
-    OutputFile video;
-    bool open = OfferedRunOutput(&path, &video);
-    bool removed = open && video.created && BytesWritten(video) == 0 &&
-                   RemoveCreatedFile(path, video) == CreatedFileRemoved;
-    Report(open ? path : nullptr, removed ? TEXT_ENDED_EMPTY_OUTPUT_REMOVED : TEXT_ENDED_AT_ONCE, 0);
+    if (forcedEndWords != nullptr && TakeTidyUp()) forcedEndWords();
     return 0;
 }
 
 BOOL WINAPI OnConsoleControl(DWORD event)
 {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-    if (!stopFlag->exchange(true)) {
-        StopWaits();
+    if (!stopRequested.exchange(true)) {
+        if (stopEvent != NULL) SetEvent(stopEvent);
         return TRUE;
     }
     // A second press: a ReadFile or WriteFile blocked on a pipe cannot be
@@ -50,12 +43,30 @@ BOOL WINAPI OnConsoleControl(DWORD event)
 
 }  // namespace
 
-void CatchInterrupts(std::atomic<bool>* stopRequested)
+void CatchStops()
 {
-    stopFlag = stopRequested;
-    // A pipe's end that comes with the stop is the stop: see block_io.h.
-    EnableStopWaits();
+    // Where the event cannot be made, a pipe's end is taken as it comes.
+    stopEvent = CreateEventA(NULL, TRUE, FALSE, NULL);
     SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
+
+bool AwaitStopAfter(BlockFile file)
+{
+    if (stopRequested.load()) return true;
+    // Files, disks and consoles end as they end; a pipe's end may be the
+    // work of a Ctrl+C whose handler has not started yet.
+    if (stopEvent == NULL || GetFileType(reinterpret_cast<HANDLE>(file)) != FILE_TYPE_PIPE) return false;
+    return WaitForSingleObject(stopEvent, STOP_PATIENCE_MS) == WAIT_OBJECT_0;
+}
+
+void AtForcedEnd(void (*lastWords)())
+{
+    forcedEndWords = lastWords;
+}
+
+bool TakeTidyUp()
+{
+    return !tidyUpTaken.exchange(true);
 }
 
 ExitCode StopExitCode()

@@ -1,20 +1,7 @@
-// The command line's texts that speak of a POSIX system: its terminal, its
-// signals, its disks and loop devices, and sizes as GNU tools give them.
-#include "cli_texts.h"
-
-const char TEXT_OUTPUT_IS_TERMINAL[] =
-    "Это терминал: видео на него не выводится. Направьте вывод в файл или другой программе (> или |) "
-    "либо укажите -f.";
-const char TEXT_IMAGE_IS_TERMINAL[] =
-    "Это терминал: образ с него не читается. Передайте образ из файла или другой программы (< или |) "
-    "либо укажите -f.";
-const char TEXT_SKIP_BAD_NEEDS_FILE[] =
-    "Параметр --skip-bad работает только с образом в файле или на диске: образ из канала нельзя "
-    "перечитать с нужного места.";
+// The help's words that speak of a POSIX system: its terminal, its signals, its disks and loop devices.
+#include "options.h"
 
 const bool SLASH_OPTIONS = false;
-
-const char* const TEXT_UNITS[5] = {"Б", "КиБ", "МиБ", "ГиБ", "ТиБ"};
 
 const std::vector<PlatformWord> PLATFORM_WORDS = {
     {"force_term", "-f, --force"},

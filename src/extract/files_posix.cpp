@@ -1,16 +1,19 @@
-// The extraction's files on POSIX descriptors: the facts for the output's
-// rules, and the opens they call for.
+// The two files on POSIX descriptors: the facts for the rules, the opens
+// they call for, and the file behind a loop device.
 #include "files.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "closed_descriptors_posix.h"
-#include "loop_device_posix.h"
+#if defined(__linux__)
+#include <linux/loop.h>
+#include <linux/major.h>
+#include <sys/ioctl.h>
+#include <sys/sysmacros.h>
+#endif
 
 namespace {
 
@@ -19,14 +22,45 @@ FileKey KeyOf(dev_t device, ino_t inode)
     return {true, true, true, static_cast<std::uint64_t>(device), static_cast<std::uint64_t>(inode)};
 }
 
-// `fd` is open on the file that `st` describes: for a loop device, the file
-// behind it is asked of the driver.
+// A device of the loop driver itself. A partition of a loop device and
+// other devices stacked on files (the device mapper, md) are not seen
+// through: they would need their whole chain followed.
+bool IsLoopDevice(const struct stat& st)
+{
+#if defined(__linux__)
+    return S_ISBLK(st.st_mode) && major(st.st_rdev) == LOOP_MAJOR;
+#else
+    (void)st;
+    return false;
+#endif
+}
+
+// The file whose bytes the loop device open on `fd` reads and writes, as
+// the driver's status request tells it.
+bool LoopBackingFile(int fd, FileKey* backing)
+{
+#if defined(__linux__)
+    struct loop_info64 info;
+    if (ioctl(fd, LOOP_GET_STATUS64, &info) != 0) return false;
+    // The kernel gives the device number in its own encoding: minor bits
+    // 0-7 and 20-31, major bits 8-19.
+    std::uint64_t d = info.lo_device;
+    dev_t device = makedev(static_cast<unsigned>((d >> 8) & 0xfff),
+                           static_cast<unsigned>((d & 0xff) | ((d >> 12) & 0xfff00)));
+    *backing = KeyOf(device, static_cast<ino_t>(info.lo_inode));
+    return true;
+#else
+    (void)fd;
+    (void)backing;
+    return false;
+#endif
+}
+
+// `fd` is open on the file that `st` describes.
 FileIdentity IdentityOf(int fd, const struct stat& st)
 {
     FileIdentity identity = {KeyOf(st.st_dev, st.st_ino), {}};
-    dev_t device;
-    ino_t inode;
-    if (IsLoopDevice(st) && LoopBackingFile(fd, &device, &inode)) identity.backingFile = KeyOf(device, inode);
+    if (IsLoopDevice(st)) LoopBackingFile(fd, &identity.backingFile);
     return identity;
 }
 
@@ -68,13 +102,6 @@ void CloseKeepingError(int fd)
     errno = saved;
 }
 
-// A pipe, a FIFO, a terminal or a socket waits on the program at its other
-// end; a stop must be able to end that wait.
-bool StoppableIfItWaits(int fd, const struct stat& st)
-{
-    return IsFileOrDisk(st) || MakeWaitsStoppable(fd);
-}
-
 // `path` could not be looked at because it is a link that leads to nothing or
 // round in a circle. errno stays that of the look.
 bool IsBrokenLink(const char* path)
@@ -96,10 +123,6 @@ void LookAtPath(const char* path, OutputFacts* facts)
 
 OutputVerdict TakeStandardOutput(bool replace, const FileIdentity& image, OutputFile* output)
 {
-    if (WasLeftClosed(STDOUT_FILENO)) {
-        errno = EBADF;
-        return OutputFailed;
-    }
     struct stat st;
     if (fstat(STDOUT_FILENO, &st) != 0) return OutputFailed;
     OutputFacts facts = {};
@@ -107,20 +130,9 @@ OutputVerdict TakeStandardOutput(bool replace, const FileIdentity& image, Output
     facts.terminal = isatty(STDOUT_FILENO) == 1;
     facts.exists = true;
     TakeFacts(st, IdentityOf(STDOUT_FILENO, st), &facts);
-    OutputVerdict verdict = DecideOutput(facts, replace, image).verdict;
-    if (verdict != OutputAccepted) return verdict;
-    if (!StoppableIfItWaits(STDOUT_FILENO, st)) return OutputFailed;
-    // Opened to append (>>), its position stays where it was opened until
-    // the first write lands at the end.
-    off_t at = lseek(STDOUT_FILENO, 0, SEEK_CUR);
-    int flags = fcntl(STDOUT_FILENO, F_GETFL);
-    if (at >= 0 && flags != -1 && (flags & O_APPEND) != 0 && S_ISREG(st.st_mode)) at = st.st_size;
-    output->file = STDOUT_FILENO;
-    output->positionTellsWritten = facts.fileOrDisk && at >= 0;
-    output->start = at >= 0 ? static_cast<std::int64_t>(at) : 0;
-    output->created = false;
-    output->emptyOnceVideoFound = false;
-    return OutputAccepted;
+    OutputDecision decision = DecideOutput(facts, replace, image);
+    if (decision.verdict == OutputAccepted) *output = AcceptedOutput(STDOUT_FILENO, facts, decision);
+    return decision.verdict;
 }
 
 }  // namespace
@@ -133,13 +145,9 @@ bool IsFolder(const char* path)
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool OpenImage(const char* path, ImageFile* image)
+bool OpenImage(const char* path, Sharing, ImageFile* image)
 {
-    if (IsStandardStream(path) && WasLeftClosed(STDIN_FILENO)) {
-        errno = EBADF;
-        return false;
-    }
-    int fd = IsStandardStream(path) ? STDIN_FILENO : open(path, O_RDONLY | O_CLOEXEC);
+    int fd = path == nullptr ? STDIN_FILENO : open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
     if (fstat(fd, &st) != 0) {
@@ -156,11 +164,12 @@ bool OpenImage(const char* path, ImageFile* image)
     // tells a size that means anything: a device's seek says 0.
     off_t at = IsFileOrDisk(st) ? lseek(fd, 0, SEEK_CUR) : -1;
     off_t end = at >= 0 ? lseek(fd, 0, SEEK_END) : -1;
-    if ((end >= 0 && lseek(fd, at, SEEK_SET) != at) || !StoppableIfItWaits(fd, st)) {
+    if (end >= 0 && lseek(fd, at, SEEK_SET) != at) {
         CloseKeepingError(fd);
         return false;
     }
     image->file = fd;
+    image->fileOrDisk = IsFileOrDisk(st);
     image->identity = IdentityOf(fd, st);
     image->size = end >= 0 ? static_cast<std::int64_t>(end) : -1;
     image->start = at >= 0 ? static_cast<std::uint64_t>(at) : 0;
@@ -180,9 +189,9 @@ std::int64_t SizeNow(const ImageFile& image)
     return end >= 0 ? static_cast<std::int64_t>(end) : -1;
 }
 
-OutputVerdict OpenOutput(const char* path, bool replace, const FileIdentity& image, OutputFile* output)
+OutputVerdict OpenOutput(const char* path, bool replace, Sharing, const FileIdentity& image, OutputFile* output)
 {
-    if (IsStandardStream(path)) return TakeStandardOutput(replace, image, output);
+    if (path == nullptr) return TakeStandardOutput(replace, image, output);
 
     OutputFacts facts = {};
     LookAtPath(path, &facts);
@@ -207,10 +216,6 @@ OutputVerdict OpenOutput(const char* path, bool replace, const FileIdentity& ima
         close(fd);
         return decision.verdict;
     }
-    if (!StoppableIfItWaits(fd, st)) {
-        CloseKeepingError(fd);
-        return OutputFailed;
-    }
     // Held for the run: another run's lock fails at once. Taken before anything
     // is emptied or written, so two runs never mix their images in one file.
     // A file system without locks (some network shares) is written all the same.
@@ -234,6 +239,8 @@ bool PathStillLeadsTo(const char* path, const OutputFile& output)
 
 bool EmptyOutput(const char* path, const OutputFile& output)
 {
+    // Emptied through a descriptor of its own (see files.h); if the path no
+    // longer leads to the file opened, the copy's own descriptor empties it.
     int fd = static_cast<int>(output.file);
     int emptier = open(path, O_WRONLY | O_CLOEXEC);
     if (emptier >= 0) {
@@ -242,13 +249,6 @@ bool EmptyOutput(const char* path, const OutputFile& output)
         if (emptied) return true;
     }
     return ftruncate(fd, 0) == 0;
-}
-
-std::int64_t CurrentOffset(BlockFile file)
-{
-    // A seek by 0 from the current place only reads the position.
-    off_t at = lseek(static_cast<int>(file), 0, SEEK_CUR);
-    return at >= 0 ? static_cast<std::int64_t>(at) : -1;
 }
 
 bool CloseFile(BlockFile file)

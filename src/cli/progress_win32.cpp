@@ -1,5 +1,5 @@
-// The ticker on a Win32 thread, woken early by an event.
-#include "ticker.h"
+// The live line's thread on Win32, woken early by an event.
+#include "progress.h"
 
 #include <windows.h>
 

@@ -1,18 +1,104 @@
-// Sampling, speed and the redrawn line.
-#include "progress_meter.h"
+// The progress line: its fields, the copier's counts sampled for the speed,
+// and the line redrawn over itself.
+#include "progress.h"
 
 #include <atomic>
 #include <chrono>
-#include <cstddef>
-#include <cstdint>
 #include <new>
-#include <string>
+#include <vector>
 
 #include "console.h"
-#include "progress_line.h"
-#include "ticker.h"
+#include "report.h"
 
 namespace {
+
+const char TEXT_SEARCHING[] = "поиск видео";
+const char TEXT_READ[] = "прочитано";
+const char TEXT_OUT_OF[] = "из";
+const char TEXT_COPIED[] = "скопировано";
+const char TEXT_LEFT_OUT[] = "пропущено";  // --video-only: what was not written
+const char TEXT_UNREADABLE_SHORT[] = "нечитаемых блоков:";
+const char TEXT_TIME_LEFT[] = "осталось";
+const char TEXT_TIME_TAKEN[] = "прошло";
+const char TEXT_PER_SECOND[] = "/с";
+
+const char SEPARATOR[] = " | ";
+
+// The first `count` characters of `text`.
+std::string CutToCharacters(const std::string& text, std::size_t count)
+{
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (starts && seen++ == count) return text.substr(0, i);
+    }
+    return text;
+}
+
+std::string TwoDigits(std::uint64_t n)
+{
+    return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
+}
+
+// "0:00:19", "12:34:56".
+std::string FormatDuration(std::uint64_t seconds)
+{
+    return FormatCount(seconds / 3600) + ":" + TwoDigits(seconds / 60 % 60) + ":" +
+           TwoDigits(seconds % 60);
+}
+
+std::string FormatPercent(std::uint64_t done, std::uint64_t size, bool final)
+{
+    // 100% only in the final line: an image that grows as it is read is not
+    // done at the size it had. A double keeps large counts from overflowing.
+    std::uint64_t percent = 100;
+    if (done < size || !final) {
+        percent = static_cast<std::uint64_t>(100.0 * static_cast<double>(done) / static_cast<double>(size));
+        if (percent > 99) percent = 99;
+    }
+    std::string text = FormatCount(percent) + "%";
+    return std::string(4 - text.size(), ' ') + text;
+}
+
+// The fields, the most telling first.
+std::vector<std::string> Fields(const ProgressFigures& figures)
+{
+    std::vector<std::string> fields;
+    bool sized = figures.imageSize > 0;
+    if (figures.searching) {
+        if (!figures.final) fields.push_back(TEXT_SEARCHING);
+        if (figures.imageDone >= 0) {
+            std::string read = std::string(TEXT_READ) + " " + FormatSize(static_cast<std::uint64_t>(figures.imageDone));
+            if (sized && !figures.final) {
+                read += std::string(" ") + TEXT_OUT_OF + " " + FormatSize(static_cast<std::uint64_t>(figures.imageSize));
+            }
+            fields.push_back(read);
+        }
+    } else {
+        if (sized) {
+            fields.push_back(FormatPercent(static_cast<std::uint64_t>(figures.imageDone),
+                                           static_cast<std::uint64_t>(figures.imageSize), figures.final));
+        }
+        if (figures.copied >= 0) {
+            fields.push_back(std::string(TEXT_COPIED) + " " + FormatSize(static_cast<std::uint64_t>(figures.copied)));
+        }
+        if (figures.leftOut >= 0) {
+            fields.push_back(std::string(TEXT_LEFT_OUT) + " " + FormatSize(static_cast<std::uint64_t>(figures.leftOut)));
+        }
+    }
+    if (figures.unreadableBlocks > 0) {
+        fields.push_back(std::string(TEXT_UNREADABLE_SHORT) + " " +
+                         FormatCount(static_cast<std::uint64_t>(figures.unreadableBlocks)));
+    }
+    if (figures.bytesPerSecond >= 0) {
+        fields.push_back(FormatSize(static_cast<std::uint64_t>(figures.bytesPerSecond)) + TEXT_PER_SECOND);
+    }
+    if (figures.seconds >= 0) {
+        fields.push_back(std::string(figures.final ? TEXT_TIME_TAKEN : TEXT_TIME_LEFT) + " " +
+                         FormatDuration(static_cast<std::uint64_t>(figures.seconds)));
+    }
+    return fields;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -33,10 +119,8 @@ struct ProgressMeter {
     const std::atomic<bool>* stopRequested;
     const CopyCounts* counts;
     bool videoOnly;
-    BlockFile image;
-    bool positionTellsRead;  // a file or a disk
+    std::uint64_t imageStart;  // where the reads began, which a file's size counts from too
     std::int64_t imageSize;
-    std::atomic<bool> videoFound;
     bool live;      // the line is redrawn by the ticker
     bool leftStuck; // the ticker was left in a write that did not return
     Clock::time_point start;
@@ -52,24 +136,23 @@ double SecondsBetween(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-// How far the run has come: a file's or a disk's position, or what the
-// reads delivered where the position tells nothing (a pipe, /dev/zero).
+// How far the run has come in the image: the copier's own count, from
+// where the reads began, whatever the image (a file, a pipe, /dev/zero).
 std::int64_t DoneSoFar()
 {
-    std::int64_t at = meter.positionTellsRead ? CurrentOffset(meter.image) : -1;
-    return at >= 0 ? at : static_cast<std::int64_t>(BytesDelivered());
+    return static_cast<std::int64_t>(meter.imageStart + meter.counts->read.position.load());
 }
 
 ProgressFigures Measure(bool final)
 {
     Clock::time_point now = Clock::now();
     ProgressFigures figures = {};
-    figures.searching = !meter.videoFound.load();
+    figures.searching = !meter.counts->copying.load();
     figures.imageSize = meter.imageSize;
     // What the copier wrote, whatever the output: a file, a pipe, a device.
     figures.copied = figures.searching ? 0 : static_cast<std::int64_t>(meter.counts->bytesWritten.load());
     figures.imageDone = DoneSoFar();
-    figures.unreadableBlocks = static_cast<std::int64_t>(meter.counts->unreadableBlocks.load());
+    figures.unreadableBlocks = static_cast<std::int64_t>(meter.counts->read.unreadableBlocks.load());
     figures.leftOut = meter.videoOnly ? static_cast<std::int64_t>(meter.counts->leftOutBytes.load()) : -1;
     figures.bytesPerSecond = -1;
     figures.seconds = -1;
@@ -105,8 +188,7 @@ ProgressFigures Measure(bool final)
 // Draws the line over the one on the terminal, blanking what is left of a
 // longer one. The terminal's last column is left free, since some terminals
 // wrap as soon as it is written: a terminal one column wide gets nothing.
-// `put` writes it: the live line's own writer on the ticker's thread.
-void Redraw(ProgressFigures figures, bool (*put)(Stream, const char*))
+void Redraw(ProgressFigures figures)
 {
     int columns = TerminalColumns(StandardError);
     if (columns == 1) return;
@@ -115,7 +197,7 @@ void Redraw(ProgressFigures figures, bool (*put)(Stream, const char*))
     std::size_t characters = CharacterCount(line);
     std::size_t blanks = characters < meter.shownCharacters ? meter.shownCharacters - characters : 0;
     if (width > 0 && characters + blanks > width) blanks = width - characters;
-    put(StandardError, ("\r" + line + std::string(blanks, ' ')).c_str());
+    PutText(StandardError, "\r" + line + std::string(blanks, ' '));
     meter.shownCharacters = characters;
 }
 
@@ -126,12 +208,26 @@ void Tick()
     if (meter.stopRequested->load()) return;
     // The thread's own entry: a line that cannot be made for want of memory is not drawn.
     try {
-        Redraw(Measure(false), PutLiveLine);
+        Redraw(Measure(false));
     } catch (const std::bad_alloc&) {
     }
 }
 
 }  // namespace
+
+std::string FormatProgressLine(const ProgressFigures& figures, std::size_t width)
+{
+    std::string line;
+    for (const std::string& field : Fields(figures)) {
+        std::string longer = line.empty() ? field : line + SEPARATOR + field;
+        if (width > 0 && CharacterCount(longer) > width) {
+            if (line.empty()) line = CutToCharacters(field, width);
+            break;
+        }
+        line = longer;
+    }
+    return line;
+}
 
 void StartProgress(const ImageFile& image, const CopyRules& rules, const std::atomic<bool>& stopRequested,
                    const CopyCounts& counts)
@@ -139,20 +235,13 @@ void StartProgress(const ImageFile& image, const CopyRules& rules, const std::at
     meter.videoOnly = rules.videoOnly;
     meter.stopRequested = &stopRequested;
     meter.counts = &counts;
-    meter.image = image.file;
-    meter.positionTellsRead = image.size >= 0;
+    meter.imageStart = image.start;
     meter.imageSize = image.size;
-    meter.videoFound.store(false);
     meter.start = Clock::now();
     meter.shownCharacters = 0;
     meter.sampleCount = 0;
     meter.leftStuck = false;
     meter.live = IsTerminal(StandardError) && StartTicker(Tick, REFRESH_MS);
-}
-
-void NoteVideoFound()
-{
-    meter.videoFound.store(true);
 }
 
 void EndLiveLine()
@@ -173,17 +262,17 @@ void EndLiveLine()
 void PutFinalLine(bool videoCopied)
 {
     if (meter.leftStuck) {
-        PutLiteral(StandardError, "\n");
+        PutText(StandardError, "\n");
         return;
     }
     ProgressFigures figures = Measure(true);
     // A share of the image next to a failure would read like success.
     if (!videoCopied) figures.imageSize = -1;
     if (meter.live) {
-        Redraw(figures, PutLiteral);
-        PutLiteral(StandardError, "\n");
+        Redraw(figures);
+        PutText(StandardError, "\n");
     } else {
-        PutLiteral(StandardError, (FormatProgressLine(figures, 0) + "\n").c_str());
+        PutText(StandardError, FormatProgressLine(figures, 0) + "\n");
     }
 }
 
@@ -192,5 +281,5 @@ void LeaveLiveLine()
     if (!meter.live) return;
     EndTicker();
     if (!AwaitTicker(STOP_LOOK_MS)) LeaveTicker();
-    PutLiteral(StandardError, "\n");
+    PutText(StandardError, "\n");
 }

@@ -1,20 +1,7 @@
-// The command line's texts that speak of Windows: its console, Ctrl+C and
-// Ctrl+Break, its /f options, and sizes as Explorer shows them to a Russian user.
-#include "cli_texts.h"
-
-const char TEXT_OUTPUT_IS_TERMINAL[] =
-    "Это консоль: видео в неё не выводится. Направьте вывод в файл или другой программе (> или |) "
-    "либо укажите -f.";
-const char TEXT_IMAGE_IS_TERMINAL[] =
-    "Это консоль: образ из неё не читается. Передайте образ из файла или другой программы (< или |) "
-    "либо укажите -f.";
-const char TEXT_SKIP_BAD_NEEDS_FILE[] =
-    "Параметр --skip-bad работает только с образом в файле: образ из канала нельзя перечитать с "
-    "нужного места.";
+// The help's words that speak of Windows: its console, Ctrl+C and Ctrl+Break, and its /f options.
+#include "options.h"
 
 const bool SLASH_OPTIONS = true;
-
-const char* const TEXT_UNITS[5] = {"байт", "КБ", "МБ", "ГБ", "ТБ"};
 
 const std::vector<PlatformWord> PLATFORM_WORDS = {
     {"force_term", "-f, --force, /f"},
