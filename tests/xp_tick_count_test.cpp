@@ -1,4 +1,6 @@
-// The stand-in for GetTickCount64: the runtime's slot leads to the system's count, and XP's counts milliseconds too.
+// The stand-in for GetTickCount64 that XP gets counts milliseconds as the
+// system's count does. That kelto-extract.exe imports no GetTickCount64 at
+// all, through the slot, is imports_test.py's to check.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,12 +10,6 @@
 namespace {
 
 typedef ULONGLONG (*Clock)();
-
-ULONGLONG SystemCount()
-{
-    // Called through the import slot, as the runtime calls it.
-    return GetTickCount64();
-}
 
 ULONGLONG RealSystemCount()
 {
@@ -44,13 +40,6 @@ void ExpectSameMove(Clock clock, Clock reference, DWORD waitMs)
     ULONGLONG moved = end - start;
     EXPECT_GE(moved + step, innerEnd - innerStart);
     EXPECT_LE(moved, outerEnd - outerStart + step);
-}
-
-TEST(XpTickCount, TheSlotLeadsToTheSystemsCount)
-{
-    ASSERT_NE(nullptr, GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetTickCount64"))
-        << "this system's kernel32 has no GetTickCount64 to compare with";
-    ExpectSameMove(SystemCount, RealSystemCount, 200);
 }
 
 TEST(XpTickCount, TheCounterCountsMilliseconds)

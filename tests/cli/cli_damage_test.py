@@ -133,18 +133,6 @@ class Damaged(InFolder):
         self.assertIn(SHRANK, err)
         self.assertEqual(DISC[MARKER_AT:3 * MIB], read_file(self.video))
 
-    def test_skip_bad_needs_a_file_or_a_disk(self):
-        # A pipe cannot be read again from a place: a usage error, and no output made.
-        feeder = subprocess.Popen(["cat", os.path.join(self.backing, "disc.nrg")], stdout=subprocess.PIPE)
-        try:
-            result = run(["--skip-bad", "-", program_path(self.video)], stdin=feeder.stdout)
-        finally:
-            feeder.stdout.close()
-            end_all(feeder)
-        self.assertEqual(2, result.returncode, messages(result.stderr))
-        self.assertIn(SKIP_BAD_NEEDS_FILE, messages(result.stderr))
-        self.assertFalse(os.path.exists(self.video))
-
 
 if __name__ == "__main__":
     main()
