@@ -21,44 +21,28 @@ way to fix.
 """
 import argparse
 import os
-import re
 import shutil
-import struct
-import subprocess
 import sys
 import tempfile
 
-BLOCK = 2048
-FILE_DATE = 946684800  # 2000-01-01, for every file on the disc
+from disc_recipe import BLOCK, ToolFailed, date_files, disc_files, dvdauthor, encode, make_iso, write_nrg, \
+    zero_filler
+
 TOOLS = ["ffmpeg", "dvdauthor", "genisoimage", "isoinfo"]
-
-
-def run(args, **kwargs):
-    result = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, **kwargs)
-    if result.returncode != 0:
-        sys.exit("make-sample: %s failed:\n%s" % (args[0], result.stdout.decode(errors="replace")))
-    return result.stdout.decode(errors="replace")
-
 
 # The picture and the tone of each title set.
 TITLE_SOURCES = [("testsrc2", 440), ("smptebars", 660)]
 
 
-def encode(title, seconds, number=0):
-    # PAL, as the camcorders sold here record; AC-3 sound at 48 kHz.
+def encode_title(title, seconds, number=0):
     picture, tone = TITLE_SOURCES[number]
-    run(["ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error",
-         "-f", "lavfi", "-i", "%s=size=720x576:rate=25:duration=%d" % (picture, seconds),
-         "-f", "lavfi", "-i", "sine=frequency=%d:sample_rate=48000:duration=%d" % (tone, seconds),
-         "-target", "pal-dvd", "-aspect", "4:3", "-threads", "1",
-         "-fflags", "+bitexact", "-flags", "+bitexact", "-map_metadata", "-1",
-         "-y", title])
+    encode(title, "%s=size=720x576:rate=25:duration=%d" % (picture, seconds),
+           "sine=frequency=%d:sample_rate=48000:duration=%d" % (tone, seconds), ["-aspect", "4:3"])
 
 
 def author(titles, disc):
-    env = dict(os.environ, VIDEO_FORMAT="PAL")
     if len(titles) == 1:
-        run(["dvdauthor", "-o", disc, "-t", titles[0]], env=env)
+        dvdauthor(["-o", disc, "-t", titles[0]])
     else:
         # One title set for each title, as a disc recorded in several sittings.
         control = os.path.join(os.path.dirname(disc), "dvd.xml")
@@ -67,42 +51,9 @@ def author(titles, disc):
             for title in titles:
                 xml.write('<titleset><titles><pgc><vob file="%s"/></pgc></titles></titleset>' % title)
             xml.write("</dvdauthor>")
-        run(["dvdauthor", "-o", disc, "-x", control], env=env)
-    run(["dvdauthor", "-o", disc, "-T"], env=env)
-    for folder, _, names in os.walk(disc):
-        for name in names + ["."]:
-            os.utime(os.path.join(folder, name), (FILE_DATE, FILE_DATE))
-
-
-def nero_footer(image_size):
-    # Chunks after the disc's data, each a four-letter name and a big-endian
-    # length, then "NER5" and where the first chunk begins.
-    chunks = (b"SINF" + struct.pack(">II", 4, 1)  # one track in the session
-              + b"MTYP" + struct.pack(">II", 4, 1)  # a DVD
-              + b"END!" + struct.pack(">I", 0))
-    return chunks + b"NER5" + struct.pack(">Q", image_size)
-
-
-def disc_files(iso):
-    # The files as the file system lists them: "SIZE DATE [ EXTENT 00]  NAME;1".
-    listing = run(["isoinfo", "-i", iso, "-l"])
-    files = {}
-    for size, block, name in re.findall(r"(\d+) \w+ +\d+ \d+ \[\s*(\d+)\s+\d+\]\s+(\S+);1", listing):
-        files[name] = (int(block), int(size))
-    if "VTS_01_1.VOB" not in files:
-        sys.exit("make-sample: VTS_01_1.VOB is not in the image")
-    return files
-
-
-def zero_filler(iso, files):
-    used = set()
-    for block, size in files.values():
-        used.update(range(block, block + (size + BLOCK - 1) // BLOCK))
-    with open(iso, "r+b") as f:
-        for block in range(min(used), max(used)):
-            if block not in used:
-                f.seek(block * BLOCK)
-                f.write(bytes(BLOCK))
+        dvdauthor(["-o", disc, "-x", control])
+    dvdauthor(["-o", disc, "-T"])
+    date_files(disc)
 
 
 def main():
@@ -119,29 +70,36 @@ def main():
 
     folder = os.path.dirname(os.path.abspath(image))
     os.makedirs(folder, exist_ok=True)
+    try:
+        block, video_size = make(image, seconds, options, folder)
+    except ToolFailed as failure:
+        sys.exit("make-sample: %s" % failure)
+    print("%s: %d bytes, %d s of video (%d bytes) from block %d (offset %d) on"
+          % (image, os.path.getsize(image), seconds, video_size, block, block * BLOCK))
+
+
+def make(image, seconds, options, folder):
+    """Writes the image; returns where its VTS_01_1.VOB begins (a block) and that file's size."""
     with tempfile.TemporaryDirectory(dir=folder) as work:
         titles = [os.path.join(work, "title%d.mpg" % n) for n in range(options.title_sets)]
         disc = os.path.join(work, "disc")
         iso = os.path.join(work, "disc.iso")
         for number, title in enumerate(titles):
-            encode(title, seconds, number)
+            encode_title(title, seconds, number)
         author(titles, disc)
-        run(["genisoimage", "-quiet", "-dvd-video", "-udf", "-V", "KELTO_SAMPLE", "-o", iso, disc])
+        make_iso(disc, iso, "KELTO_SAMPLE")
         files = disc_files(iso)
+        if "VTS_01_1.VOB" not in files:
+            sys.exit("make-sample: VTS_01_1.VOB is not in the image")
         zero_filler(iso, files)
-        block, video_size = files["VTS_01_1.VOB"]
-        iso_size = os.path.getsize(iso)
-        with open(image, "wb") as out, open(iso, "rb") as data:
-            shutil.copyfileobj(data, out)
-            out.write(nero_footer(iso_size))
+        write_nrg(iso, image)
         if options.vob_folder:
             os.makedirs(options.vob_folder, exist_ok=True)
             authored = os.path.join(disc, "VIDEO_TS")
             for name in sorted(os.listdir(authored)):
                 if name.endswith(".VOB"):
                     shutil.copy2(os.path.join(authored, name), options.vob_folder)
-    print("%s: %d bytes, %d s of video (%d bytes) from block %d (offset %d) on"
-          % (image, os.path.getsize(image), seconds, video_size, block, block * BLOCK))
+        return files["VTS_01_1.VOB"]
 
 
 if __name__ == "__main__":
