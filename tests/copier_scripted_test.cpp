@@ -480,3 +480,108 @@ TEST(VideoOnly, UnreadableBlocksAreNoPacks)
 }
 
 }  // namespace
+
+namespace {
+
+// A split copy: each recording into a file of its own, the menus left out,
+// whatever the pieces' size.
+PackSpec NavPack(std::uint64_t clock, std::uint16_t vob, std::uint32_t block, bool buttons = false)
+{
+    return {clock, true, vob, 1, block, buttons};
+}
+
+PackSpec VideoPack(std::uint64_t clock)
+{
+    return {clock};
+}
+
+PackSpec NoPack()
+{
+    PackSpec gap = {};
+    gap.gap = true;
+    return gap;
+}
+
+struct SplitCase {
+    const char* name;
+    std::vector<PackSpec> blocks;
+    std::vector<std::vector<int>> files;  // the blocks each file holds
+    std::uint64_t menus;
+    ExtractResult expected;
+    int stopAfterWrite = 0;  // then read block by block only, where the writes fall alike
+};
+
+const SplitCase kSplits[] = {
+    {"recordings by VOB, by clock and by VOB set, with no packs between",
+     {NavPack(0, 1, 0), VideoPack(10), NoPack(), NavPack(20, 2, 3), VideoPack(30), VideoPack(5), NoPack(),
+      NavPack(0, 1, 0), VideoPack(9)},
+     {{0, 1}, {3, 4}, {5}, {7, 8}}, 0, VideoCopied},
+    {"menus first and between, left out",
+     {NavPack(0, 1, 0, true), VideoPack(10), NavPack(20, 1, 2, true), NavPack(0, 1, 0), VideoPack(10),
+      NavPack(0, 1, 0, true), VideoPack(5), NavPack(0, 1, 0), VideoPack(3)},
+     {{3, 4}, {7, 8}}, 2, VideoCopied},
+    {"a scratch inside a recording, across which the clock runs on",
+     {NavPack(0, 1, 0), VideoPack(10), NoPack(), NoPack(), NoPack(), VideoPack(40), NavPack(50, 1, 6)},
+     {{0, 1, 5, 6}}, 0, VideoCopied},
+    {"menus alone are no video",
+     {NoPack(), NavPack(0, 1, 0, true), VideoPack(10), NavPack(0, 2, 0, true)}, {}, 2, NoVideoFound},
+    // Read block by block, the stop comes as the second file's first block is written.
+    {"a stop in the second recording",
+     {NavPack(0, 1, 0), VideoPack(10), NavPack(20, 2, 2), VideoPack(30), VideoPack(40), VideoPack(50)},
+     {{0, 1}, {2}}, 0, Stopped, 3},
+};
+
+class SplitCopy : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitCopy, EachRecordingInAFileOfItsOwn)
+{
+    const SplitCase& c = GetParam();
+    const std::vector<unsigned char> image = BuildPacks(c.blocks);
+    for (std::uint32_t pieceBlocks : {1u, 3u, 8u}) {
+        if (c.stopAfterWrite != 0 && pieceBlocks != 1) continue;
+        SCOPED_TRACE("pieces of " + std::to_string(pieceBlocks) + " blocks");
+        BlockScript script;
+        script.image = image;
+        script.stopAfterWrite = c.stopAfterWrite;
+        ScriptInUse inUse(script);
+        std::vector<unsigned char> buffer(pieceBlocks * BLOCK_SIZE);
+        CopyRules rules = RulesOf(script);
+        rules.videoOnly = true;
+        CopyCounts counts;
+        RecordingTrack track = {};
+        VideoStart start = {};
+        ExtractResult ended = VideoCopied;
+        // Where each file's bytes end in the script's one output.
+        std::vector<std::size_t> ends;
+        bool more = FindRecording(1, buffer.data(), static_cast<std::uint32_t>(buffer.size()), rules, &counts, &track,
+                                  &start, script.stopRequested, &ended);
+        EXPECT_EQ(0, script.writes) << "the search writes nothing";
+        for (BlockFile file = 2; more; ++file) {
+            more = CopyRecording(1, file, buffer.data(), static_cast<std::uint32_t>(buffer.size()), rules, &counts,
+                                 &track, &start, script.stopRequested, &ended);
+            ends.push_back(script.output.size());
+        }
+        EXPECT_STREQ(ResultName(c.expected), ResultName(ended));
+        ASSERT_EQ(c.files.size(), ends.size());
+        std::size_t from = 0;
+        for (std::size_t f = 0; f < ends.size(); ++f) {
+            std::vector<unsigned char> expected;
+            for (int b : c.files[f]) {
+                expected.insert(expected.end(), image.begin() + b * BLOCK_SIZE, image.begin() + (b + 1) * BLOCK_SIZE);
+            }
+            std::vector<unsigned char> written(script.output.begin() + static_cast<std::ptrdiff_t>(from),
+                                               script.output.begin() + static_cast<std::ptrdiff_t>(ends[f]));
+            EXPECT_TRUE(expected == written) << "file " << f + 1 << " is not its recording's packs";
+            from = ends[f];
+        }
+        EXPECT_EQ(c.menus, counts.menusLeftOut.load());
+        EXPECT_EQ(c.files.size(), counts.recordings.load());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SplitCopy, ::testing::ValuesIn(kSplits),
+                         [](const ::testing::TestParamInfo<SplitCase>& info) {
+                             return TestNameOf(info.param.name);
+                         });
+
+}  // namespace

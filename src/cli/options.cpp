@@ -39,6 +39,7 @@ bool TakeLongOption(const std::string& arg, Options* options)
     else if (arg == "--version") options->version = true;
     else if (arg == "--skip-bad") options->skipBad = true;
     else if (arg == "--video-only") options->videoOnly = true;
+    else if (arg == "--split") options->split = true;
     else return false;
     return true;
 }
@@ -241,6 +242,11 @@ UsageProblem ParseOptions(const std::vector<std::string>& args, Options* options
         return ExtraArgument;
     }
     if (paths.size() < 2 || paths[0].empty() || paths[1].empty()) return FilesMissing;
+    // Several files cannot all be standard output.
+    if (options->split && IsStandardStream(paths[1])) {
+        *culprit = paths[1];
+        return SplitIntoStream;
+    }
     options->imagePath = paths[0];
     options->videoPath = paths[1];
     return NoUsageProblem;
@@ -271,6 +277,67 @@ std::string VideoPathInFolder(const std::string& folder, const std::string& imag
 bool EndsWithSeparator(const std::string& path, const char* separators)
 {
     return !path.empty() && std::strchr(separators, path.back()) != nullptr;
+}
+
+namespace {
+
+// Where the last path component begins, and where its extension does: the
+// last dot of the component, but not its first character (".hidden");
+// the component's end where it has none.
+void SplitName(const std::string& path, const char* separators, std::size_t* nameAt, std::size_t* extensionAt)
+{
+    std::size_t slash = path.find_last_of(separators);
+    *nameAt = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t dot = path.find_last_of('.');
+    *extensionAt = dot != std::string::npos && dot > *nameAt ? dot : path.size();
+}
+
+}  // namespace
+
+std::string RecordingPath(const std::string& videoPath, unsigned number, const char* separators)
+{
+    std::size_t nameAt = 0;
+    std::size_t extensionAt = 0;
+    SplitName(videoPath, separators, &nameAt, &extensionAt);
+    std::string digits = FormatCount(number);
+    if (digits.size() < 2) digits.insert(0, "0");
+    return videoPath.substr(0, extensionAt) + "-" + digits + videoPath.substr(extensionAt);
+}
+
+std::string FolderOf(const std::string& videoPath, const char* separators)
+{
+    std::size_t nameAt = 0;
+    std::size_t extensionAt = 0;
+    SplitName(videoPath, separators, &nameAt, &extensionAt);
+    return videoPath.substr(0, nameAt);
+}
+
+bool IsRecordingName(const std::string& fileName, const std::string& videoPath, const char* separators,
+                     bool caseless)
+{
+    std::size_t nameAt = 0;
+    std::size_t extensionAt = 0;
+    SplitName(videoPath, separators, &nameAt, &extensionAt);
+    std::string stem = videoPath.substr(nameAt, extensionAt - nameAt) + "-";
+    std::string extension = videoPath.substr(extensionAt);
+    if (fileName.size() < stem.size() + 2 + extension.size()) return false;
+    auto same = [caseless](const std::string& a, const std::string& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            char x = a[i];
+            char y = b[i];
+            if (caseless && x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+            if (caseless && y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+            if (x != y) return false;
+        }
+        return true;
+    };
+    if (!same(fileName.substr(0, stem.size()), stem)) return false;
+    if (!same(fileName.substr(fileName.size() - extension.size()), extension)) return false;
+    std::string digits = fileName.substr(stem.size(), fileName.size() - stem.size() - extension.size());
+    // Two digits or more, and no number written longer than it needs: "01", "100", not "001".
+    if (digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    return digits.size() == 2 || digits[0] != '0';
 }
 
 std::string HelpText()

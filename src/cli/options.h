@@ -29,11 +29,12 @@ struct Options {
     bool version = false;    // -V, --version
     bool skipBad = false;    // --skip-bad: blocks that cannot be read are written as zeros
     bool videoOnly = false;  // --video-only: only the blocks that are video packs
+    bool split = false;      // --split: each recording in a file of its own, as --video-only writes
     std::string imagePath;
     std::string videoPath;
 };
 
-enum UsageProblem { NoUsageProblem, UnknownOption, ExtraArgument, FilesMissing };
+enum UsageProblem { NoUsageProblem, UnknownOption, ExtraArgument, FilesMissing, SplitIntoStream };
 
 // `args` holds the program's arguments without its name. On a usage error
 // returns the problem, with `*culprit` the argument at fault (empty when
@@ -52,6 +53,18 @@ std::string VideoPathInFolder(const std::string& folder, const std::string& imag
 
 // Whether `path` ends with one of `separators`: it can only name a folder.
 bool EndsWithSeparator(const std::string& path, const char* separators);
+
+// --split: the file of recording `number` (from 1), named after VIDEO with
+// the number before its extension, two digits or more: "video.vob" gives
+// "video-01.vob", ..., "video-100.vob".
+std::string RecordingPath(const std::string& videoPath, unsigned number, const char* separators);
+
+// The folder that VIDEO's files go to, as a path to list ("" for the current
+// one), and whether `fileName` in it is one of RecordingPath's names for VIDEO
+// (`caseless`: on a system whose names ignore case, by any case).
+std::string FolderOf(const std::string& videoPath, const char* separators);
+bool IsRecordingName(const std::string& fileName, const std::string& videoPath, const char* separators,
+                     bool caseless);
 
 // --help, exit codes included, in the words of the platform it runs on,
 // laid out to 79 columns.

@@ -18,6 +18,8 @@ const char TEXT_OUT_OF[] = "из";
 const char TEXT_COPIED[] = "скопировано";
 const char TEXT_LEFT_OUT[] = "пропущено";  // --video-only: what was not written
 const char TEXT_UNREADABLE_SHORT[] = "нечитаемых блоков:";
+const char TEXT_FILES[] = "файлов:";           // --split: the recordings' files
+const char TEXT_MENUS_LEFT_OUT[] = "меню пропущено:";
 const char TEXT_TIME_LEFT[] = "осталось";
 const char TEXT_TIME_TAKEN[] = "прошло";
 const char TEXT_PER_SECOND[] = "/с";
@@ -85,6 +87,10 @@ std::vector<std::string> Fields(const ProgressFigures& figures)
         if (figures.leftOut >= 0) {
             fields.push_back(std::string(TEXT_LEFT_OUT) + " " + FormatSize(static_cast<std::uint64_t>(figures.leftOut)));
         }
+        if (figures.files >= 0) {
+            fields.push_back(std::string(TEXT_FILES) + " " + FormatCount(static_cast<std::uint64_t>(figures.files)));
+            fields.push_back(std::string(TEXT_MENUS_LEFT_OUT) + " " + FormatCount(static_cast<std::uint64_t>(figures.menus)));
+        }
     }
     if (figures.unreadableBlocks > 0) {
         fields.push_back(std::string(TEXT_UNREADABLE_SHORT) + " " +
@@ -119,6 +125,7 @@ struct ProgressMeter {
     const std::atomic<bool>* stopRequested;
     const CopyCounts* counts;
     bool videoOnly;
+    bool split;
     std::uint64_t imageStart;  // where the reads began, which a file's size counts from too
     std::int64_t imageSize;
     bool live;      // the line is redrawn by the ticker
@@ -154,6 +161,10 @@ ProgressFigures Measure(bool final)
     figures.imageDone = DoneSoFar();
     figures.unreadableBlocks = static_cast<std::int64_t>(meter.counts->read.unreadableBlocks.load());
     figures.leftOut = meter.videoOnly ? static_cast<std::int64_t>(meter.counts->leftOutBytes.load()) : -1;
+    if (meter.split) {
+        figures.files = static_cast<std::int64_t>(meter.counts->recordings.load());
+        figures.menus = static_cast<std::int64_t>(meter.counts->menusLeftOut.load());
+    }
     figures.bytesPerSecond = -1;
     figures.seconds = -1;
     figures.final = final;
@@ -229,10 +240,11 @@ std::string FormatProgressLine(const ProgressFigures& figures, std::size_t width
     return line;
 }
 
-void StartProgress(const ImageFile& image, const CopyRules& rules, const std::atomic<bool>& stopRequested,
+void StartProgress(const ImageFile& image, const CopyRules& rules, bool split, const std::atomic<bool>& stopRequested,
                    const CopyCounts& counts)
 {
     meter.videoOnly = rules.videoOnly;
+    meter.split = split;
     meter.stopRequested = &stopRequested;
     meter.counts = &counts;
     meter.imageStart = image.start;
@@ -259,7 +271,7 @@ void EndLiveLine()
     }
 }
 
-void PutFinalLine(bool videoCopied)
+void PutFinalLine(bool videoCopied, const std::vector<std::string>& before)
 {
     if (meter.leftStuck) {
         PutText(StandardError, "\n");
@@ -268,11 +280,16 @@ void PutFinalLine(bool videoCopied)
     ProgressFigures figures = Measure(true);
     // A share of the image next to a failure would read like success.
     if (!videoCopied) figures.imageSize = -1;
+    std::string lines;
+    for (const std::string& line : before) lines += line + "\n";
     if (meter.live) {
+        // The live line gives way to the lines before the final one.
+        if (!lines.empty()) PutText(StandardError, "\r" + std::string(meter.shownCharacters, ' ') + "\r" + lines);
+        meter.shownCharacters = 0;
         Redraw(figures);
         PutText(StandardError, "\n");
     } else {
-        PutText(StandardError, FormatProgressLine(figures, 0) + "\n");
+        PutText(StandardError, lines + FormatProgressLine(figures, 0) + "\n");
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "block_copier.h"
 #include "files.h"
@@ -20,6 +21,8 @@ struct ProgressFigures {
     bool final;
     std::int64_t unreadableBlocks = 0;  // taken as zeros (--skip-bad); shown when there are any
     std::int64_t leftOut = -1;          // bytes that --video-only did not write; -1: no such option
+    std::int64_t files = -1;            // --split: the recordings' files begun; -1: no such option
+    std::int64_t menus = -1;            // --split: the menus left out
 };
 
 // "  37% | скопировано 1,5 ГиБ | 210,4 МиБ/с | осталось 0:00:19" while it
@@ -34,8 +37,8 @@ std::string FormatProgressLine(const ProgressFigures& figures, std::size_t width
 // can be had for it, the run goes on without it, and ends with one line.
 // Once `stopRequested` is set the live line draws nothing more. `counts`
 // tell what the copier read, wrote, left out as `rules` asked, and could
-// not read.
-void StartProgress(const ImageFile& image, const CopyRules& rules, const std::atomic<bool>& stopRequested,
+// not read, and with `split` the files and menus.
+void StartProgress(const ImageFile& image, const CopyRules& rules, bool split, const std::atomic<bool>& stopRequested,
                    const CopyCounts& counts);
 
 // After the copier has returned: ends the live line, writing nothing. A live
@@ -44,9 +47,10 @@ void StartProgress(const ImageFile& image, const CopyRules& rules, const std::at
 void EndLiveLine();
 
 // Then, before the files are closed: the final line, with the share of the
-// image only after a copy that ran to the image's end. After a live line
-// that was left stuck, only a line break, so that messages start afresh.
-void PutFinalLine(bool videoCopied);
+// image only after a copy that ran to the image's end, and `before` it
+// lines of their own (--split's files). After a live line that was left
+// stuck, only a line break, so that messages start afresh.
+void PutFinalLine(bool videoCopied, const std::vector<std::string>& before = {});
 
 // On another thread, as the program is ended at once: the live line stops
 // being drawn and the next message starts on a line of its own.

@@ -23,6 +23,9 @@ namespace {
 const char TEXT_UNKNOWN_OPTION[] = "Неизвестный параметр.";
 const char TEXT_EXTRA_ARGUMENT[] = "Лишний аргумент — укажите только образ и файл видео.";
 const char TEXT_FILES_MISSING[] = "Укажите образ и файл видео.";
+const char TEXT_SPLIT_INTO_STREAM[] =
+    "С --split каждая запись пишется в свой файл: укажите вместо «-» имя файла видео или папку.";
+const char TEXT_LEFT_ALONE[] = "файл от прежнего запуска, не изменён";
 const char TEXT_OUTPUT_OPEN_FAILED[] = "Ошибка открытия файла для записи!";
 const char TEXT_READ_FAILED[] = "Ошибка чтения файла!";
 const char TEXT_NO_VIDEO_FOUND[] = "В образе не найдено видео!";
@@ -256,16 +259,16 @@ void Report(const char* path, const char* text, int systemError)
 
 void TellUsageProblem(UsageProblem problem, const std::string& culprit)
 {
-    const char* text = problem == UnknownOption   ? TEXT_UNKNOWN_OPTION
-                       : problem == ExtraArgument ? TEXT_EXTRA_ARGUMENT
-                                                  : TEXT_FILES_MISSING;
+    const char* text = problem == UnknownOption     ? TEXT_UNKNOWN_OPTION
+                       : problem == ExtraArgument   ? TEXT_EXTRA_ARGUMENT
+                       : problem == SplitIntoStream ? TEXT_SPLIT_INTO_STREAM
+                                                    : TEXT_FILES_MISSING;
     Report(culprit.empty() ? nullptr : culprit.c_str(), text, 0);
     Report(nullptr, TEXT_SEE_HELP, 0);
 }
 
-ExitCode TellOutputRefused(OutputVerdict verdict, int error, const Options& options)
+ExitCode TellOutputRefused(OutputVerdict verdict, int error, const char* videoPath, const Options& options)
 {
-    const char* videoPath = options.videoPath.c_str();
     for (const Refusal& refusal : REFUSALS) {
         if (refusal.verdict == verdict) {
             Report(videoPath, refusal.text, 0);
@@ -296,7 +299,7 @@ ExitCode TellStoppedAtOpen(const char* path)
 ExitCode TellRunEnd(const Options& options, const RunEnd& end)
 {
     const char* imagePath = options.imagePath.c_str();
-    const char* videoPath = options.videoPath.c_str();
+    const char* videoPath = end.videoPath;
     // A stop or a failure may come before a piece with zeros is written.
     bool zerosWritten = end.result == VideoCopied && !options.videoOnly;
     const Ending& ending = EndingOf(end.result);
@@ -323,6 +326,22 @@ ExitCode TellRunEnd(const Options& options, const RunEnd& end)
         ReportKept(videoPath, end.written);
     }
     return end.result == Stopped ? StopExitCode() : ending.code;
+}
+
+std::string RecordingLine(const std::string& path, std::uint64_t bytes, bool lengthKnown, std::uint64_t ticks)
+{
+    std::string line = EscapedName(path) + " | " + FormatSize(bytes);
+    if (!lengthKnown) return line;
+    // Minutes and seconds, to the nearest second.
+    std::uint64_t seconds = (ticks + 45000) / 90000;
+    std::string secondsText = FormatCount(seconds % 60);
+    if (secondsText.size() < 2) secondsText.insert(0, "0");
+    return line + " | " + FormatCount(seconds / 60) + ":" + secondsText;
+}
+
+std::string LeftAloneLine(const std::string& path)
+{
+    return EscapedName(path) + " | " + TEXT_LEFT_ALONE;
 }
 
 std::string FormatCount(std::uint64_t count)

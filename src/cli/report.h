@@ -54,14 +54,15 @@ void Report(const char* path, const char* text, int systemError);
 // A mistake on the command line, and the hint to the help.
 void TellUsageProblem(UsageProblem problem, const std::string& culprit);
 
-// The output was refused before anything was changed.
-ExitCode TellOutputRefused(OutputVerdict verdict, int error, const Options& options);
+// The output at `videoPath` was refused before anything of it was changed.
+ExitCode TellOutputRefused(OutputVerdict verdict, int error, const char* videoPath, const Options& options);
 
 // A stop that came while `path` was being opened (a FIFO waits there for its other end).
 ExitCode TellStoppedAtOpen(const char* path);
 
 // How a run that got as far as the copier ended, as the tidy-up left it.
 struct RunEnd {
+    const char* videoPath;          // the output, the last one of --split's
     ExtractResult result;
     int error;                      // the failed call's, for a read or write failure
     bool copying;                   // the video was found and the output touched
@@ -80,6 +81,12 @@ struct RunEnd {
 // The messages at a run's end: the outcome, what became of the output, the
 // blocks that could not be read; and the exit code.
 ExitCode TellRunEnd(const Options& options, const RunEnd& end);
+
+// --split's lines before the final line: a file written, with its size and
+// how long it plays where its clock tells it (in 90 kHz ticks); a file of
+// the same names that this run did not write (an earlier run's), left as it was.
+std::string RecordingLine(const std::string& path, std::uint64_t bytes, bool lengthKnown, std::uint64_t ticks);
+std::string LeftAloneLine(const std::string& path);
 
 // ---- The texts that other parts say ----
 

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "block_copier.h"
 #include "console.h"
@@ -90,24 +92,242 @@ CopyRules RulesFor(const ImageFile& image, const Options& options)
 {
     std::int64_t left = image.size - static_cast<std::int64_t>(image.start);
     return {{image.size < 0 ? -1 : left < 0 ? 0 : left, image.start, options.skipBad, AwaitStopAfter},
-            options.videoOnly};
+            options.videoOnly || options.split};
 }
 
-// In one piece allocated for the run, or block by block where there is no
-// memory for it. `*error` is the failed call's, taken before anything else
-// can change it.
-ExtractResult SearchAndCopy(const ImageFile& image, const CopyRules& rules, const OutputFile& video,
-                            const char* videoPath, int* error)
+// The buffer of the search and the copy: one piece allocated for the run,
+// or one block where there is no memory for it.
+struct Buffer {
+    unsigned char* bytes;
+    std::uint32_t capacity;
+    bool allocated;
+};
+
+Buffer TakeBuffer()
 {
     unsigned char* piece = static_cast<unsigned char*>(std::malloc(PIECE_BYTES));
+    if (piece != nullptr) return {piece, PIECE_BYTES, true};
+    return {block, BLOCK_SIZE, false};
+}
+
+void GiveBack(const Buffer& buffer)
+{
+    if (buffer.allocated) std::free(buffer.bytes);
+}
+
+// The run's end with the output as the tidy-up leaves it: the file that
+// this run made and put nothing in goes again, while it is still the run's
+// own (another program may have taken it meanwhile), before any word is
+// written, which a stalled reader could hold up.
+void TidyUpOutput(const char* videoPath, const OutputFile& video, std::uint64_t written, RunEnd* end)
+{
+    end->videoPath = videoPath;
+    // What a pipe or a device took tells nothing of what it keeps.
+    end->written = video.fileOrDisk ? static_cast<std::int64_t>(written) : -1;
+    end->outputIsFileOrDisk = video.fileOrDisk;
+    end->triedRemoval = video.created && end->written == 0 && TakeTidyUp();
+    end->removal = end->triedRemoval ? RemoveCreatedFile(videoPath, video) : CreatedFileGone;
+    end->removalError = LastSystemError();
+}
+
+// Closes the output of a run that copied the video into it: is it where the
+// user will look, and did the close report no delayed failure? Only a file
+// or a disk keeps the video to look for; a device such as NUL does not, and
+// under Wine it has no identity to compare.
+void CloseOutput(const char* videoPath, const OutputFile& video, bool standardOutput, RunEnd* end)
+{
+    bool copied = end->result == VideoCopied;
+    if (copied && video.fileOrDisk && !standardOutput && !PathStillLeadsTo(videoPath, video)) {
+        end->outputTakenMeanwhile = true;
+    }
+    bool closed = CloseFile(video.file);
+    if (copied && !closed) {
+        end->error = LastSystemError();
+        end->result = WriteFailed;
+    }
+}
+
+// The run's end as far as the image goes, and the outcome told.
+ExitCode EndRun(const Options& options, const ImageFile& image, RunEnd* end)
+{
+    end->imageSizeAtOpen = image.size;
+    end->imageSizeNow = SizeNow(image);
+    end->counts = &counts;
+    CloseFile(image.file);
+    return TellRunEnd(options, *end);
+}
+
+// One output: the search, then the copy, into the file, device or stream that VIDEO names.
+ExitCode ExtractIntoOne(const Options& options, const ImageFile& image)
+{
+    const char* videoPath = options.videoPath.c_str();
+    OutputFile video;
+    OutputVerdict verdict = OpenTheOutput(options, image.identity, &video);
+    if (verdict != OutputAccepted) {
+        int error = LastSystemError();
+        CloseFile(image.file);
+        if (stopRequested.load()) return TellStoppedAtOpen(videoPath);
+        return TellOutputRefused(verdict, error, videoPath, options);
+    }
+    runVideoPath = videoPath;
+    runVideo = video;
+    runVideoOpen.store(true);
+
+    CopyRules rules = RulesFor(image, options);
+    if (!options.quiet) StartProgress(image, rules, false, stopRequested, counts);
+    RunEnd end = {};
+    Buffer buffer = TakeBuffer();
     ClearSystemError();
-    ExtractResult result =
-        piece != nullptr
-            ? ExtractIntoOutput(image, videoPath, video, piece, PIECE_BYTES, rules, &counts, stopRequested)
-            : ExtractIntoOutput(image, videoPath, video, block, BLOCK_SIZE, rules, &counts, stopRequested);
-    *error = LastSystemError();
-    std::free(piece);
-    return result;
+    end.result = ExtractIntoOutput(image, videoPath, video, buffer.bytes, buffer.capacity, rules, &counts,
+                                   stopRequested);
+    // The failed call's, taken before anything else can change it.
+    end.error = LastSystemError();
+    GiveBack(buffer);
+    end.copying = counts.copying.load();
+    if (!options.quiet) EndLiveLine();
+    TidyUpOutput(videoPath, video, counts.bytesWritten.load(), &end);
+    if (!options.quiet) PutFinalLine(end.result == VideoCopied);
+    CloseOutput(videoPath, video, IsStandardStream(options.videoPath), &end);
+    return EndRun(options, image, &end);
+}
+
+// --split: the files of the recordings that the run wrote, for the final lines.
+struct RecordingFile {
+    std::string path;
+    std::uint64_t bytes;
+    bool lengthKnown;
+    std::uint64_t ticks;
+};
+
+struct FolderListing {
+    const std::string* videoPath;
+    std::vector<std::string> names;
+};
+
+void TakeIfRecordingName(const char* name, void* context)
+{
+    FolderListing* listing = static_cast<FolderListing*>(context);
+    if (IsRecordingName(name, *listing->videoPath, PATH_SEPARATORS, NAMES_IGNORE_CASE)) {
+        listing->names.push_back(FolderOf(*listing->videoPath, PATH_SEPARATORS) + name);
+    }
+}
+
+// The files of VIDEO's names that are there before the run.
+std::vector<std::string> RecordingsThere(const std::string& videoPath)
+{
+    FolderListing listing = {&videoPath, {}};
+    ListFolder(FolderOf(videoPath, PATH_SEPARATORS).c_str(), TakeIfRecordingName, &listing);
+    return listing.names;
+}
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (NAMES_IGNORE_CASE && x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (NAMES_IGNORE_CASE && y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The lines before the final one: each file written, then those of the
+// same names that were there and this run did not write.
+std::vector<std::string> SplitLines(const std::vector<RecordingFile>& written, const std::vector<std::string>& there)
+{
+    std::vector<std::string> lines;
+    for (const RecordingFile& file : written) {
+        lines.push_back(RecordingLine(file.path, file.bytes, file.lengthKnown, file.ticks));
+    }
+    for (const std::string& name : there) {
+        bool rewritten = false;
+        for (const RecordingFile& file : written) rewritten = rewritten || SameName(file.path, name);
+        if (!rewritten) lines.push_back(LeftAloneLine(name));
+    }
+    return lines;
+}
+
+// Each recording into a file of its own, named after VIDEO, the menus left out.
+ExitCode ExtractRecordings(const Options& options, const ImageFile& image)
+{
+    // Nothing is written while any file of the run's names is there and -f was not given.
+    std::vector<std::string> there = RecordingsThere(options.videoPath);
+    if (!there.empty() && !options.force) {
+        CloseFile(image.file);
+        return TellOutputRefused(OutputExists, 0, there[0].c_str(), options);
+    }
+    CopyRules rules = RulesFor(image, options);
+    if (!options.quiet) StartProgress(image, rules, true, stopRequested, counts);
+    Buffer buffer = TakeBuffer();
+    RecordingTrack track = {};
+    VideoStart start = {};
+    RunEnd end = {};
+    end.videoPath = options.videoPath.c_str();
+    std::vector<RecordingFile> written;
+    // The file now written, and its path, which must outlive it for the messages.
+    std::string path;
+    OutputFile video = {};
+    bool open = false;
+    OutputVerdict refused = OutputAccepted;
+    int refusalError = 0;
+    ClearSystemError();
+    bool more = FindRecording(image.file, buffer.bytes, buffer.capacity, rules, &counts, &track, &start,
+                              stopRequested, &end.result);
+    end.error = LastSystemError();
+    for (unsigned number = 1; more; ++number) {
+        path = RecordingPath(options.videoPath, number, PATH_SEPARATORS);
+        refused = OpenOutput(path.c_str(), options.force, ShareReading, image.identity, &video);
+        if (refused != OutputAccepted) {
+            refusalError = LastSystemError();
+            break;
+        }
+        open = true;
+        runVideoPath = path.c_str();
+        runVideo = video;
+        runVideoOpen.store(true);
+        std::uint64_t before = counts.bytesWritten.load();
+        ClearSystemError();
+        if (video.emptyOnceVideoFound && !EmptyOutput(path.c_str(), video)) {
+            end.result = WriteFailed;
+            more = false;
+        } else {
+            more = CopyRecording(image.file, video.file, buffer.bytes, buffer.capacity, rules, &counts, &track, &start,
+                                 stopRequested, &end.result);
+        }
+        end.error = LastSystemError();
+        RecordingFile file = {path, counts.bytesWritten.load() - before, false, 0};
+        file.lengthKnown = PieceLength(track, &file.ticks);
+        written.push_back(file);
+        if (!more) break;
+        // The next recording begins: this one is whole.
+        runVideoOpen.store(false);
+        end.result = VideoCopied;
+        CloseOutput(path.c_str(), video, false, &end);
+        open = false;
+        if (end.result != VideoCopied || end.outputTakenMeanwhile) break;
+    }
+    GiveBack(buffer);
+    end.copying = counts.copying.load();
+    if (!options.quiet) EndLiveLine();
+    if (open) {
+        TidyUpOutput(path.c_str(), video, written.back().bytes, &end);
+        if (end.triedRemoval && end.removal == CreatedFileRemoved) written.pop_back();
+    } else if (!written.empty()) {
+        end.videoPath = written.back().path.c_str();
+        end.written = static_cast<std::int64_t>(written.back().bytes);
+        end.outputIsFileOrDisk = true;
+    }
+    bool copied = end.result == VideoCopied && refused == OutputAccepted;
+    if (!options.quiet) PutFinalLine(copied, SplitLines(written, there));
+    if (open) CloseOutput(path.c_str(), video, false, &end);
+    if (refused != OutputAccepted) {
+        CloseFile(image.file);
+        if (stopRequested.load()) return TellStoppedAtOpen(path.c_str());
+        return TellOutputRefused(refused, refusalError, path.c_str(), options);
+    }
+    return EndRun(options, image, &end);
 }
 
 }  // namespace
@@ -118,7 +338,6 @@ ExitCode Extract(const Options& asGiven)
     ExitCode refused = ExitUsage;
     if (!PutVideoInFolder(&options, &refused)) return refused;
     const char* imagePath = options.imagePath.c_str();
-    const char* videoPath = options.videoPath.c_str();
 
     // Before the opens: a FIFO's open waits until its other end is opened.
     CatchStops();
@@ -142,48 +361,5 @@ ExitCode Extract(const Options& asGiven)
         Report(nullptr, TEXT_SEE_HELP, 0);
         return ExitUsage;
     }
-    OutputFile video;
-    OutputVerdict verdict = OpenTheOutput(options, image.identity, &video);
-    if (verdict != OutputAccepted) {
-        int error = LastSystemError();
-        CloseFile(image.file);
-        if (stopRequested.load()) return TellStoppedAtOpen(videoPath);
-        return TellOutputRefused(verdict, error, options);
-    }
-    runVideoPath = videoPath;
-    runVideo = video;
-    runVideoOpen.store(true);
-
-    CopyRules rules = RulesFor(image, options);
-    if (!options.quiet) StartProgress(image, rules, stopRequested, counts);
-    RunEnd end = {};
-    end.result = SearchAndCopy(image, rules, video, videoPath, &end.error);
-    end.copying = counts.copying.load();
-    if (!options.quiet) EndLiveLine();
-
-    // What a pipe or a device took tells nothing of what it keeps.
-    end.written = video.fileOrDisk ? static_cast<std::int64_t>(counts.bytesWritten.load()) : -1;
-    end.outputIsFileOrDisk = video.fileOrDisk;
-    // A file that this run made and put nothing in goes again, while it is
-    // still the run's own: another program may have taken it meanwhile. This
-    // comes before any word is written, which a stalled reader could hold up.
-    end.triedRemoval = video.created && end.written == 0 && TakeTidyUp();
-    end.removal = end.triedRemoval ? RemoveCreatedFile(videoPath, video) : CreatedFileGone;
-    end.removalError = LastSystemError();
-    if (!options.quiet) PutFinalLine(end.result == VideoCopied);
-    // Before the video is said to be copied: is it where the user will look?
-    // Only a file or a disk keeps it to look for; a device such as NUL does
-    // not, and under Wine it has no identity to compare.
-    end.outputTakenMeanwhile = end.result == VideoCopied && video.fileOrDisk && !IsStandardStream(options.videoPath) &&
-                               !PathStillLeadsTo(videoPath, video);
-    bool closed = CloseFile(video.file);
-    if (end.result == VideoCopied && !closed) {
-        end.error = LastSystemError();
-        end.result = WriteFailed;
-    }
-    end.imageSizeAtOpen = image.size;
-    end.imageSizeNow = SizeNow(image);
-    end.counts = &counts;
-    CloseFile(image.file);
-    return TellRunEnd(options, end);
+    return options.split ? ExtractRecordings(options, image) : ExtractIntoOne(options, image);
 }

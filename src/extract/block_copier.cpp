@@ -118,6 +118,110 @@ ExtractResult CopyVideo(BlockFile imageFile, BlockFile videoFile, unsigned char*
     }
 }
 
+namespace {
+
+// Where the walk of a split copy goes: the recording it writes, or nowhere
+// while it passes over menus to the first recording.
+struct RecordingWalk {
+    ImageReader reader;
+    BlockFile videoFile;
+    bool writing;
+    RecordingTrack* track;
+    CopyCounts* counts;
+};
+
+// The run of packs [from, to) of the recording being written, in one write.
+bool WriteRun(RecordingWalk* walk, const unsigned char* buffer, std::uint32_t from, std::uint32_t to)
+{
+    if (!walk->writing || to == from) return true;
+    return WriteCounted(walk->videoFile, buffer + from, to - from, walk->counts);
+}
+
+// The walk from `*start`, piece by piece as CopyVideo reads: each pack block
+// taken into the track, those of the recording written, everything else
+// (blocks that are no packs, menus, a short last block) left out; up to the
+// first block of a recording other than the one written, where it returns
+// true with `*start` there, or to the end of the copy, where it returns
+// false with `*ended`.
+bool WalkRecordings(RecordingWalk* walk, unsigned char* buffer, std::uint32_t capacity, VideoStart* start,
+                    ExtractResult* ended)
+{
+    CopyCounts* counts = walk->counts;
+    std::uint32_t from = start->at;
+    Piece piece = start->piece;
+    bool first = true;
+    for (;;) {
+        // As in CopyVideo: a full piece whose write the stop comes before is not written.
+        if (piece.end != PieceStopped && StopSeen(walk->reader)) {
+            *ended = Stopped;
+            return false;
+        }
+        std::uint32_t runFrom = from;
+        std::uint32_t at = from;
+        bool written = true;
+        for (; written && piece.delivered - at >= BLOCK_SIZE; at += BLOCK_SIZE, first = false) {
+            const unsigned char* block = buffer + at;
+            if (!IsMarkerBlock(block, BLOCK_SIZE)) {
+                written = WriteRun(walk, buffer, runFrom, at);
+                counts->leftOutBytes.fetch_add(BLOCK_SIZE, std::memory_order_relaxed);
+                runFrom = at + BLOCK_SIZE;
+                continue;
+            }
+            PackFacts pack = ReadPack(block);
+            PackPlace place = PlaceOf(*walk->track, pack);
+            // The recording that this walk writes begins at its first block.
+            if (place == RecordingBegins && !(first && walk->writing)) {
+                written = WriteRun(walk, buffer, runFrom, at);
+                if (!written) break;
+                *start = {at, piece};
+                return true;
+            }
+            TakePack(walk->track, pack, place);
+            if (place == MenuBegins) counts->menusLeftOut.fetch_add(1, std::memory_order_relaxed);
+            if (walk->track->menu || !walk->writing) {
+                written = WriteRun(walk, buffer, runFrom, at);
+                counts->leftOutBytes.fetch_add(BLOCK_SIZE, std::memory_order_relaxed);
+                runFrom = at + BLOCK_SIZE;
+            }
+        }
+        if (!written || !WriteRun(walk, buffer, runFrom, at)) {
+            *ended = StopCameWith(walk->reader, walk->videoFile) ? Stopped : WriteFailed;
+            return false;
+        }
+        counts->leftOutBytes.fetch_add(piece.delivered - at, std::memory_order_relaxed);
+        if (piece.end != PieceFull) {
+            *ended = EndOfRun(piece.end, VideoCopied);
+            return false;
+        }
+        piece = ReadPiece(&walk->reader, buffer, capacity);
+        from = 0;
+    }
+}
+
+}  // namespace
+
+bool FindRecording(BlockFile imageFile, unsigned char* buffer, std::uint32_t capacity, const CopyRules& rules,
+                   CopyCounts* counts, RecordingTrack* track, VideoStart* start,
+                   const std::atomic<bool>& stopRequested, ExtractResult* ended)
+{
+    if (!FindVideo(imageFile, buffer, capacity, rules, counts, start, stopRequested, ended)) return false;
+    RecordingWalk walk = {{imageFile, &rules.image, &counts->read, &stopRequested}, 0, false, track, counts};
+    // Menus at the start are passed over; a disc with menus alone holds no video.
+    if (WalkRecordings(&walk, buffer, capacity, start, ended)) return true;
+    if (*ended == VideoCopied) *ended = NoVideoFound;
+    return false;
+}
+
+bool CopyRecording(BlockFile imageFile, BlockFile videoFile, unsigned char* buffer, std::uint32_t capacity,
+                   const CopyRules& rules, CopyCounts* counts, RecordingTrack* track, VideoStart* start,
+                   const std::atomic<bool>& stopRequested, ExtractResult* ended)
+{
+    counts->copying.store(true);
+    counts->recordings.fetch_add(1);
+    RecordingWalk walk = {{imageFile, &rules.image, &counts->read, &stopRequested}, videoFile, true, track, counts};
+    return WalkRecordings(&walk, buffer, capacity, start, ended);
+}
+
 ExtractResult ExtractVideo(BlockFile imageFile, BlockFile videoFile, unsigned char* buffer, std::uint32_t capacity,
                            const CopyRules& rules, CopyCounts* counts, const std::atomic<bool>& stopRequested)
 {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "image_reader.h"
+#include "packs.h"
 
 // Every pack of an MPEG-2 program stream begins with these four bytes.
 constexpr unsigned char PACK_START_CODE[4] = {0x00, 0x00, 0x01, 0xBA};
@@ -49,6 +50,8 @@ struct CopyCounts {
     std::atomic<bool> copying{false};                // the marker block is in hand and the output touched
     std::atomic<std::uint64_t> bytesWritten{0};      // to the output, also by a write that then failed
     std::atomic<std::uint64_t> leftOutBytes{0};      // that videoOnly did not write
+    std::atomic<std::uint64_t> menusLeftOut{0};      // that a split copy passed over
+    std::atomic<std::uint64_t> recordings{0};        // that a split copy began to write
     std::uint64_t videoStart = 0;  // where the video's first block lies, from where the copier started
 };
 
@@ -86,3 +89,20 @@ bool FindVideo(BlockFile imageFile, unsigned char* buffer, std::uint32_t capacit
 ExtractResult CopyVideo(BlockFile imageFile, BlockFile videoFile, unsigned char* buffer, std::uint32_t capacity,
                         const CopyRules& rules, CopyCounts* counts, VideoStart start,
                         const std::atomic<bool>& stopRequested);
+
+// A split copy: each recording in a file of its own, the menus left out,
+// only the whole blocks that are packs written (as videoOnly writes, which
+// the rules must ask for). `track` follows the recordings through the
+// calls. FindRecording searches as FindVideo does and passes over the menus
+// that come first; it returns true with `*start` at the first block of the
+// first recording, or false with `*ended` as FindVideo's. CopyRecording then
+// writes the recording that begins at `*start` to `videoFile`, up to where
+// the next one begins, passing over the menus between them: it returns true
+// with `*start` there, and `track` still telling of the recording just
+// written, or false at the end of the copy, with `*ended` as CopyVideo's.
+bool FindRecording(BlockFile imageFile, unsigned char* buffer, std::uint32_t capacity, const CopyRules& rules,
+                   CopyCounts* counts, RecordingTrack* track, VideoStart* start,
+                   const std::atomic<bool>& stopRequested, ExtractResult* ended);
+bool CopyRecording(BlockFile imageFile, BlockFile videoFile, unsigned char* buffer, std::uint32_t capacity,
+                   const CopyRules& rules, CopyCounts* counts, RecordingTrack* track, VideoStart* start,
+                   const std::atomic<bool>& stopRequested, ExtractResult* ended);

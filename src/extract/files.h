@@ -157,5 +157,10 @@ CreatedFileFate RemoveCreatedFile(const char* path, const OutputFile& output);
 bool IsFolder(const char* path);
 
 // The separators of the platform's paths, the first the one it writes: "/",
-// or "\\/" on Windows.
+// or "\\/" on Windows; and whether its file names ignore case (Windows).
 extern const char PATH_SEPARATORS[];
+extern const bool NAMES_IGNORE_CASE;
+
+// Calls `each` with the name of every entry of `folder` ("" for the current
+// one); false when the folder cannot be read.
+bool ListFolder(const char* folder, void (*each)(const char* name, void* context), void* context);

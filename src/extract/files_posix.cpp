@@ -3,6 +3,7 @@
 #include "files.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -138,6 +139,16 @@ OutputVerdict TakeStandardOutput(bool replace, const FileIdentity& image, Output
 }  // namespace
 
 const char PATH_SEPARATORS[] = "/";
+const bool NAMES_IGNORE_CASE = false;
+
+bool ListFolder(const char* folder, void (*each)(const char* name, void* context), void* context)
+{
+    DIR* listing = opendir(folder[0] == '\0' ? "." : folder);
+    if (listing == nullptr) return false;
+    while (dirent* entry = readdir(listing)) each(entry->d_name, context);
+    closedir(listing);
+    return true;
+}
 
 bool IsFolder(const char* path)
 {

@@ -194,6 +194,28 @@ OutputVerdict OpenOutputAt(const wchar_t* path, bool replace, Sharing sharing, c
 }  // namespace
 
 const char PATH_SEPARATORS[] = "\\/";
+const bool NAMES_IGNORE_CASE = true;
+
+bool ListFolder(const char* folder, void (*each)(const char* name, void* context), void* context)
+{
+    // The folder's path, its separator kept, and "*".
+    int length = MultiByteToWideChar(CP_UTF8, 0, folder, -1, NULL, 0);
+    if (length <= 0) return false;
+    wchar_t* pattern = static_cast<wchar_t*>(LocalAlloc(LMEM_FIXED, (static_cast<SIZE_T>(length) + 1) * sizeof(wchar_t)));
+    if (pattern == NULL) return false;
+    MultiByteToWideChar(CP_UTF8, 0, folder, -1, pattern, length);
+    lstrcatW(pattern, L"*");
+    WIN32_FIND_DATAW found;
+    HANDLE listing = FindFirstFileW(pattern, &found);
+    FreeWidePath(pattern);
+    if (listing == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+    do {
+        char name[MAX_PATH * 3];
+        if (WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, name, sizeof name, NULL, NULL) > 0) each(name, context);
+    } while (FindNextFileW(listing, &found));
+    FindClose(listing);
+    return true;
+}
 
 bool IsFolder(const char* path)
 {

@@ -181,3 +181,52 @@ TEST(VideoInAFolder, TheImagesNameWithVob)
 }
 
 }  // namespace
+
+namespace {
+
+struct RecordingNameCase {
+    const char* video;
+    const char* separators;
+    unsigned number;
+    const char* path;
+};
+
+const RecordingNameCase kRecordingNames[] = {
+    {"video.vob", "/", 1, "video-01.vob"},
+    {"out/video.vob", "/", 12, "out/video-12.vob"},
+    {"out/video.vob", "/", 100, "out/video-100.vob"},  // more digits past 99
+    {"video", "/", 3, "video-03"},                     // no extension: the number at the end
+    {"my.trip/video", "/", 3, "my.trip/video-03"},     // a dot in a folder's name is no extension
+    {"out/.hidden", "/", 2, "out/.hidden-02"},
+    {"a.b.vob", "/", 2, "a.b-02.vob"},
+    {u8"D:\\Видео\\отпуск.VOB", "\\/", 9, u8"D:\\Видео\\отпуск-09.VOB"},
+};
+
+TEST(RecordingNames, TheNumberBeforeTheExtension)
+{
+    for (const RecordingNameCase& c : kRecordingNames) {
+        EXPECT_EQ(c.path, RecordingPath(c.video, c.number, c.separators)) << c.video << " " << c.number;
+    }
+    EXPECT_EQ("out/", FolderOf("out/video.vob", "/"));
+    EXPECT_EQ("", FolderOf("video.vob", "/"));
+    EXPECT_EQ("D:\\out\\", FolderOf("D:\\out\\video.vob", "\\/"));
+}
+
+TEST(RecordingNames, WhichNamesInTheFolderAreTheRunsOwn)
+{
+    struct {
+        const char* name;
+        bool caseless;
+        bool isOne;
+    } cases[] = {
+        {"video-01.vob", false, true},  {"video-99.vob", false, true},  {"video-100.vob", false, true},
+        {"video-1.vob", false, false},  {"video-001.vob", false, false}, {"video-ab.vob", false, false},
+        {"video-01.mpg", false, false}, {"video.vob", false, false},     {"other-01.vob", false, false},
+        {"VIDEO-01.VOB", false, false}, {"VIDEO-01.VOB", true, true},    {"video-01.vob.part", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.isOne, IsRecordingName(c.name, "out/video.vob", "/", c.caseless)) << c.name;
+    }
+}
+
+}  // namespace
