@@ -30,6 +30,10 @@ kelto_bench_image "$image" "$size_mib" "$video_block"
 # The same, every block from the video on a pack: what --video-only writes in full.
 packs="$work/copy-packs.nrg"
 kelto_bench_packs_image "$image" "$packs" "$video_block"
+# The same again as a disc of many recordings, for --split against --video-only.
+recordings="$work/copy-recordings.nrg"
+kelto_bench_recordings_image "$packs" "$recordings" "$video_block"
+split_folder="$memory/kelto-bench-split"
 # The video's one block: a Wine run of it is little more than Wine's start and end.
 dd if="$image" of="$tiny" bs=2048 skip="$video_block" count=1 status=none
 
@@ -42,6 +46,10 @@ run_video_only()            { "$native" -q -f --video-only "$packs" "$out"; }
 run_plain_packs()           { "$plain_native" "$packs" "$out"; }
 run_windows_video_only()    { wine_run "$windows" -q -f --video-only "$(kelto_winpath "$packs")" "$(kelto_winpath "$out")"; }
 run_plain_windows_packs()   { wine_run "$plain_windows" "$(kelto_winpath "$packs")" "$(kelto_winpath "$out")"; }
+run_split()                 { "$native" -q --split "$recordings" "$split_folder/video.vob"; }
+run_recordings_video_only() { "$native" -q -f --video-only "$recordings" "$out"; }
+run_windows_split()         { wine_run "$windows" -q --split "$(kelto_winpath "$recordings")" "$(kelto_winpath "$split_folder/video.vob")"; }
+run_windows_recordings_video_only() { wine_run "$windows" -q -f --video-only "$(kelto_winpath "$recordings")" "$(kelto_winpath "$out")"; }
 run_dd2048()        { dd if="$image" of="$out" bs=2048 status=none; }
 run_dd1m()          { dd if="$image" of="$out" bs=1M status=none; }
 run_startup()       { wine_run "$windows" -q -f "$(kelto_winpath "$tiny")" "$(kelto_winpath "$out")"; }
@@ -52,6 +60,9 @@ check() {
   case "$1" in
   dd*) cmp -s "$image" "$out" ;;
   *startup) cmp -s "$tiny" "$out" ;;
+  *split) [ "$(ls "$split_folder" | wc -l)" -eq $(((size_mib * 512 - video_block + 5119) / 5120)) ] &&
+           ls "$split_folder"/video-*.vob | sort -V | xargs cat | cmp -s -i "$video_at:0" "$recordings" - ;;
+  *recordings_video_only) cmp -s -i "$video_at:0" "$recordings" "$out" ;;
   *video_only | *packs) cmp -s -i "$video_at:0" "$packs" "$out" && [ "$(stat -c %s "$out")" -eq $((size_mib * 1048576 - video_at)) ] ;;
   *) cmp -s -i "$video_at:0" "$image" "$out" && [ "$(stat -c %s "$out")" -eq $((size_mib * 1048576 - video_at)) ] ;;
   esac
@@ -61,10 +72,12 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : int((a[NR
 
 declare -A times
 tools=(native plain_native windows plain_windows dd2048 dd1m startup plain_startup
-  video_only plain_packs windows_video_only plain_windows_packs)
+  video_only plain_packs windows_video_only plain_windows_packs
+  split recordings_video_only windows_split windows_recordings_video_only)
 for ((r = 1; r <= rounds; r++)); do
   for t in "${tools[@]}"; do
-    rm -f "$out"
+    rm -rf "$out" "$split_folder"
+    mkdir "$split_folder"
     start=$(date +%s%N)
     "run_$t"
     end=$(date +%s%N)
@@ -72,7 +85,7 @@ for ((r = 1; r <= rounds; r++)); do
     times[$t]+="$((end - start)) "
   done
 done
-rm -f "$out" "$tiny"
+rm -rf "$out" "$tiny" "$split_folder"
 
 med() { echo ${times[$1]} | tr ' ' '\n' | median; }
 row() {  # name, median ns, the yardstick's median ns, its name
@@ -88,6 +101,8 @@ row "  kelto-extract.exe less start-up" "$(($(med windows) - $(med startup)))" \
   "$(($(med plain_windows) - $(med plain_startup)))" "the same"
 row "--video-only, every block a pack" "$(med video_only)" "$(med plain_packs)" "plain loop"
 row "--video-only under Wine" "$(med windows_video_only)" "$(med plain_windows_packs)" "plain loop (Wine)"
+row "--split, a recording every 10 MiB" "$(med split)" "$(med recordings_video_only)" "--video-only"
+row "--split under Wine" "$(med windows_split)" "$(med windows_recordings_video_only)" "--video-only (Wine)"
 row "dd bs=2048" "$(med dd2048)" "$(med dd1m)" "dd bs=1M"
 row "dd bs=1M" "$(med dd1m)" "$(med dd1m)" "dd bs=1M"
 awk -v m="$(med startup)" -v p="$(med plain_startup)" \

@@ -65,7 +65,7 @@ OutputDecision DecideOutput(const OutputFacts& facts, bool replace, const FileId
 
 OutputFile AcceptedOutput(BlockFile file, const OutputFacts& facts, const OutputDecision& decision)
 {
-    return {file, facts.fileOrDisk, decision.create, decision.emptyOnceVideoFound};
+    return {file, facts.fileOrDisk, decision.create, decision.emptyOnceVideoFound, facts.identity};
 }
 
 ExtractResult ExtractIntoOutput(const ImageFile& image, const char* videoPath, const OutputFile& video,

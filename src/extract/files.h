@@ -91,6 +91,7 @@ struct OutputFile {
     bool created;              // made by this run, so removed again if nothing is written to it
                                // (Windows: opened with the right to do that through this handle)
     bool emptyOnceVideoFound;  // an existing regular file, replaced: EmptyOutput before the first write
+    FileIdentity identity;     // as the open found it, for the looks at its path later
 };
 
 // While a run holds the files: the window lets no other program open either

@@ -42,15 +42,17 @@ DWORD ShareMode(Sharing sharing)
     return sharing == ShareReading ? FILE_SHARE_READ : 0;
 }
 
-// The file's number and its volume's serial, asked of the file system
-// directly; only a file or a disk on a disk has an identity.
-FileIdentity IdentityOf(HANDLE handle)
+// The file's number, asked of the file system directly; only a file or a
+// disk on a disk has an identity. GetFileInformationByHandle, which gives it
+// too, fails under Wine for a handle inherited from the host, such as a
+// standard stream that a shell opened on the image.
+// Each question to Wine's server takes some 50 us, GetFileType's too, which
+// a file of --split's each would pay several times over: the type is asked
+// once, by the caller.
+FileIdentity NumberOf(HANDLE handle, bool onDisk)
 {
-    // GetFileInformationByHandle, which gives the same two, fails under Wine
-    // for a handle inherited from the host, such as a standard stream that a
-    // shell opened on the image.
     FileIdentity identity = {};
-    if (GetFileType(handle) != FILE_TYPE_DISK) return identity;
+    if (!onDisk) return identity;
     identity.file.identified = true;
     IO_STATUS_BLOCK status;
     FILE_INTERNAL_INFORMATION internal;
@@ -58,16 +60,56 @@ FileIdentity IdentityOf(HANDLE handle)
         identity.file.indexKnown = true;
         identity.file.index = static_cast<std::uint64_t>(internal.IndexNumber.QuadPart);
     }
+    return identity;
+}
+
+// The serial of the file's volume added. Wine takes half a millisecond to
+// tell it, which a file of --split's each would pay several times over, so
+// it is asked only where the numbers leave two files unsettled.
+void AddVolume(HANDLE handle, FileIdentity* identity)
+{
+    if (!identity->file.identified) return;
     // Room for the volume's label too, which is at most 32 characters.
     union {
         FILE_FS_VOLUME_INFORMATION info;
         unsigned char room[sizeof(FILE_FS_VOLUME_INFORMATION) + 64 * sizeof(WCHAR)];
     } volume;
+    IO_STATUS_BLOCK status;
     if (NtQueryVolumeInformationFile(handle, &status, &volume, sizeof volume, FileFsVolumeInformation) >= 0) {
-        identity.file.volumeKnown = true;
-        identity.file.volume = volume.info.VolumeSerialNumber;
+        identity->file.volumeKnown = true;
+        identity->file.volume = volume.info.VolumeSerialNumber;
     }
+}
+
+FileIdentity IdentityOf(HANDLE handle)
+{
+    FileIdentity identity = NumberOf(handle, GetFileType(handle) == FILE_TYPE_DISK);
+    AddVolume(handle, &identity);
     return identity;
+}
+
+// Two different numbers are two files whatever their volumes.
+bool NumbersDiffer(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.file.indexKnown && b.file.indexKnown && a.file.index != b.file.index;
+}
+
+// The file's identity, as far as a comparison with `other` needs it.
+FileIdentity IdentityAgainst(HANDLE handle, bool onDisk, const FileIdentity& other)
+{
+    FileIdentity identity = NumberOf(handle, onDisk);
+    if (!NumbersDiffer(identity, other)) AddVolume(handle, &identity);
+    return identity;
+}
+
+// Whether what a path opens (`probe`) may be the output that this run holds
+// open, as the tidy-up and the last look at the output ask: a file put at
+// its path meanwhile has another number. One number on two volumes is taken
+// for one file here, and the volumes are not asked; what tells no number
+// (a device) is not told apart either.
+bool MayBeTheOutput(HANDLE probe, const OutputFile& output)
+{
+    return !NumbersDiffer(NumberOf(probe, true), output.identity);
 }
 
 // Marks the handle's own file for removal when the handle closes: never
@@ -82,26 +124,17 @@ bool RemoveWhenClosed(HANDLE handle)
     return false;
 }
 
-bool IsPlainFile(HANDLE handle)
-{
-    BY_HANDLE_FILE_INFORMATION info;
-    return GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) &&
-           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-// A disk has no file information, so a directory is told by the path's attributes.
-bool IsFileOrDisk(HANDLE handle, const wchar_t* path)
+// On a disk: a disk itself (\\.\X:), whose path has no attributes; or a
+// file, not a directory. A file that this run has just made is one on a
+// disk: the look found nothing there, where a device would have opened.
+void TakeFacts(HANDLE handle, const wchar_t* path, bool made, const FileIdentity& image, OutputFacts* facts)
 {
     DWORD attributes = GetFileAttributesW(OrNothing(path));
-    return GetFileType(handle) == FILE_TYPE_DISK &&
-           (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0);
-}
-
-void TakeFacts(HANDLE handle, const wchar_t* path, OutputFacts* facts)
-{
-    facts->fileOrDisk = IsFileOrDisk(handle, path);
-    facts->regularFile = IsPlainFile(handle);
-    facts->identity = IdentityOf(handle);
+    bool onDisk = made || GetFileType(handle) == FILE_TYPE_DISK;
+    bool directory = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    facts->fileOrDisk = onDisk && !directory;
+    facts->regularFile = onDisk && attributes != INVALID_FILE_ATTRIBUTES && !directory;
+    facts->identity = IdentityAgainst(handle, onDisk, image);
 }
 
 // A query-only open: it changes nothing and no share mode stops it, not
@@ -148,7 +181,7 @@ OutputVerdict TakeStandardOutput(bool replace, const FileIdentity& image, Output
     facts.terminal = GetConsoleMode(handle, &mode) != FALSE;
     facts.exists = true;
     facts.fileOrDisk = GetFileType(handle) == FILE_TYPE_DISK;
-    facts.identity = IdentityOf(handle);
+    facts.identity = IdentityAgainst(handle, facts.fileOrDisk, image);
     OutputDecision decision = DecideOutput(facts, replace, image);
     if (decision.verdict == OutputAccepted) *output = AcceptedOutput(reinterpret_cast<BlockFile>(handle), facts, decision);
     return decision.verdict;
@@ -162,7 +195,7 @@ OutputVerdict OpenOutputAt(const wchar_t* path, bool replace, Sharing sharing, c
     DWORD probeError = GetLastError();
     facts.exists = probe != INVALID_HANDLE_VALUE;
     if (facts.exists) {
-        TakeFacts(probe, path, &facts);
+        TakeFacts(probe, path, false, image, &facts);
         CloseHandle(probe);
     }
     OutputDecision decision = DecideOutput(facts, replace, image);
@@ -181,7 +214,7 @@ OutputVerdict OpenOutputAt(const wchar_t* path, bool replace, Sharing sharing, c
         SetLastError(probeError);
         return DecideOutput(facts, replace, image).verdict;
     }
-    TakeFacts(handle, path, &facts);
+    TakeFacts(handle, path, decision.create, image, &facts);
     decision = DecideOutput(facts, replace, image);
     if (decision.verdict != OutputAccepted) {
         CloseHandle(handle);
@@ -275,7 +308,7 @@ bool PathStillLeadsTo(const char* path, const OutputFile& output)
         DWORD error = GetLastError();
         return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
     }
-    bool same = CompareFiles(IdentityOf(probe), IdentityOf(reinterpret_cast<HANDLE>(output.file))) != DifferentFiles;
+    bool same = MayBeTheOutput(probe, output);
     CloseHandle(probe);
     return same;
 }
@@ -311,7 +344,7 @@ CreatedFileFate RemoveCreatedFile(const char* path, const OutputFile& output)
     // What is removed is the handle's own file in any case: a volume untold
     // (Wine on a tmpfs) leaves the number to tell whether the path still
     // leads there.
-    bool same = CompareFiles(IdentityOf(probe), IdentityOf(ours)) != DifferentFiles;
+    bool same = MayBeTheOutput(probe, output);
     CloseHandle(probe);
     LARGE_INTEGER size;
     if (!GetFileSizeEx(ours, &size)) return CreatedFileNotRemoved;
