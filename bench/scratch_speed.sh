@@ -86,7 +86,7 @@ row() {
 }
 printf '\nclustered scratch: %s blocks, the video from block %s, %s bad in %s clusters of %s (one every %s blocks),\n' \
   "$blocks" "$video_block" $((clusters * cluster)) "$clusters" "$cluster" "$period"
-printf 'a failing read %s ms; %s rounds; good bytes from the video on, of %s there are\n' "$fail_ms" "$rounds" "$good_there"
+printf 'a failing read %s ms; rounds: %s; good bytes from the video on, of %s there are\n' "$fail_ms" "$rounds" "$good_there"
 printf '%-26s %8s %8s %8s %9s %17s\n' "" "min s" "median s" "max s" "failing" "good bytes"
 row kelto "kelto-extract --skip-bad"
 row rescue_first "ddrescue -n -b 2048"
