@@ -27,8 +27,8 @@ dist:
 	bash scripts/dist.sh
 
 # Benchmarks: copy speed against dd, peak memory, the window's answers and
-# Stop during a copy, and what start-up's first loads cost; the figures are
-# printed, nothing is judged.
+# Stop during a copy, what start-up's first loads cost, and --skip-bad on a
+# scratched image against ddrescue; the figures are printed, nothing is judged.
 bench:
 	bash scripts/setup.sh
 	bash scripts/build.sh native-release

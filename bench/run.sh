@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every benchmark in one run, printing all figures: the machine, copy speed,
-# peak memory, the interface probe and the start-up's cost, on a virtual
-# display with one Wine session.
+# peak memory, the interface probe, the start-up's cost and the copy of a
+# scratched image against ddrescue, on a virtual display with one Wine
+# session.
 # Expects both builds (native-release and windows); `make bench` makes them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,4 +20,5 @@ bash bench/copy_speed.sh
 bash bench/memory.sh
 bash bench/ui_latency.sh
 bash bench/startup_cost.sh
+bash bench/scratch_speed.sh
 echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"

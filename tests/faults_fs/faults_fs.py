@@ -18,7 +18,9 @@ means no faults.
     {"disc.nrg": {"fail_from": 8192, "fail_to": 10240, "fails_before_success": 2},
      "late.nrg": {"end_at": 4096},
      "share.nrg": {"hang_at": 0, "hang_seconds": 30},
-     "slow.nrg": {"short_reads": 1000}}
+     "slow.nrg": {"short_reads": 1000},
+     "scratched.nrg": {"bad_ranges": [[8192, 12288], [40960, 43008]], "fail_seconds": 0.05,
+                       "log_reads": true}}
 
 - fail_from, fail_to: bytes in [fail_from, fail_to) cannot be read (no fail_to:
   to the end). A read that starts inside fails with EIO; one that starts before
@@ -31,12 +33,24 @@ means no faults.
   reader that is killed meanwhile gets EINTR (and dies) at once.
 - short_reads: no read returns more than this many bytes (and never none
   before the end).
+- bad_ranges: a list of [from, to) byte ranges that cannot be read, in any
+  order. A read that touches any byte of one fails whole with EIO, wherever
+  it starts, as a drive fails a command that covers a bad sector; the bytes
+  before the range come only by a read that stops short of it. Every such
+  read fails, however often it is tried.
+- fail_seconds: a read that fails (by fail_from or bad_ranges) waits this
+  long before it answers EIO, as a drive that retries a bad sector does.
+  Reads that succeed answer at once.
+- log_reads: true logs every read that reaches the file system, as it comes,
+  with the size the kernel asked for: what a program's reads become.
 
 The rules count what reaches the file system: with direct_io (the default) the
 kernel passes each read on as the program asked for it, cut into pieces of at
 most 128 KiB (the first ending at a page of the program's buffer), and stops
 at a piece that comes back short or failed, so the program sees the same;
-a piece of a long read that starts right at fail_from counts as a try.
+a piece of a long read that starts right at fail_from counts as a try, and
+one that touches a bad range fails whole, so that the program gets the
+pieces before it (or EIO, for the first).
 Without direct_io the page cache reads whole pages ahead of the program, and
 takes a short answer for the file's end.
 
@@ -47,9 +61,11 @@ ERROR_NOT_READY (21); end_at as a ReadFile of 0 bytes (the end of the file).
 
 DIR gets a line in DIR/events.log for each open and each fault served,
 "KIND OFFSET SIZE NAME" with SIZE what the read asked for (KIND: open, eio,
-short, end, hang, hang-end, hang-killed), and an empty file DIR/hang-NAME
-("/" in NAME as "_") when a read starts to hang, so that a test waits for
-the hang rather than sleeping.
+short, end, hang, hang-end, hang-killed, and under log_reads read for every
+read; an eio is logged once its fail_seconds are over, so that counting them
+counts the failed reads), and an empty file DIR/hang-NAME ("/" in NAME as
+"_") when a read starts to hang, so that a test waits for the hang rather
+than sleeping.
 """
 import argparse
 import errno
@@ -83,7 +99,7 @@ def load_rules(path):
         if not isinstance(rule, dict):
             raise ValueError(f"{name}: a rule must be an object")
         # A misspelt key would otherwise quietly give a test no fault at all.
-        unknown = set(rule) - set(WHOLE_NUMBERS) - {"hang_seconds"}
+        unknown = set(rule) - set(WHOLE_NUMBERS) - {"hang_seconds", "bad_ranges", "fail_seconds", "log_reads"}
         if unknown:
             raise ValueError(f"{name}: unknown keys {sorted(unknown)}")
         for key in WHOLE_NUMBERS:
@@ -99,6 +115,21 @@ def load_rules(path):
             raise ValueError(f"{name}: fail_to and fails_before_success need fail_from")
         if "fail_to" in rule and rule["fail_to"] <= rule["fail_from"]:
             raise ValueError(f"{name}: fail_to must be above fail_from")
+        if "bad_ranges" in rule:
+            ranges = rule["bad_ranges"]
+            if type(ranges) is not list or not all(
+                    type(r) is list and len(r) == 2 and all(type(n) is int and n >= 0 for n in r) for r in ranges):
+                raise ValueError(f"{name}: bad_ranges must be a list of [from, to] byte pairs")
+            for bad_from, bad_to in ranges:
+                if bad_to <= bad_from:
+                    raise ValueError(f"{name}: bad_ranges: {bad_to} must be above {bad_from}")
+        if "fail_seconds" in rule:
+            if type(rule["fail_seconds"]) not in (int, float) or rule["fail_seconds"] < 0:
+                raise ValueError(f"{name}: fail_seconds must be a number of seconds")
+            if "fail_from" not in rule and "bad_ranges" not in rule:
+                raise ValueError(f"{name}: fail_seconds needs fail_from or bad_ranges")
+        if "log_reads" in rule and type(rule["log_reads"]) is not bool:
+            raise ValueError(f"{name}: log_reads must be true or false")
     return rules
 
 
@@ -213,6 +244,8 @@ class FaultsFS(fuse.Fuse):
         name = path.lstrip("/")
         rule = fh.rule
         end = offset + size
+        if rule.get("log_reads"):
+            self._event("read", name, offset, size)
         if "hang_at" in rule and offset <= rule["hang_at"] < end:
             self._hang(name, offset, size, rule)
         if "end_at" in rule:
@@ -220,6 +253,8 @@ class FaultsFS(fuse.Fuse):
                 self._event("end", name, offset, size)
                 return b""
             end = min(end, rule["end_at"])
+        if offset < end and any(bad_from < end and offset < bad_to for bad_from, bad_to in rule.get("bad_ranges", ())):
+            return self._fail(name, offset, size, rule)
         if "fail_from" in rule:
             bad_from, bad_to = rule["fail_from"], rule.get("fail_to")
             with fh.lock:
@@ -228,8 +263,7 @@ class FaultsFS(fuse.Fuse):
                 if inside and not recovered:
                     fh.failures += 1
             if inside and not recovered:
-                self._event("eio", name, offset, size)
-                return -errno.EIO
+                return self._fail(name, offset, size, rule)
             if not recovered and offset < bad_from < end:
                 end = bad_from
         if "short_reads" in rule:
@@ -239,6 +273,13 @@ class FaultsFS(fuse.Fuse):
         if end < offset + size and len(data) == end - offset:
             self._event("short", name, offset, size)
         return data
+
+    def _fail(self, name, offset, size, rule):
+        # Only this thread waits, as for a hang; the delay is short, so a
+        # reader killed meanwhile waits it out.
+        time.sleep(rule.get("fail_seconds", 0))
+        self._event("eio", name, offset, size)
+        return -errno.EIO
 
     def _hang(self, name, offset, size, rule):
         reader = self.GetContext()["pid"]   # the reading thread's id

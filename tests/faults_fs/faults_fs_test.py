@@ -225,6 +225,74 @@ class BadRangeTest(MountedTest):
                           ("eio", 8192, 2048, "disc.nrg")])
 
 
+class ScratchTest(MountedTest):
+    """bad_ranges, fail_seconds and log_reads: a scratched disc as a drive reads it."""
+    SCRATCHES = [[20480, 24576], [8192, 10240]]   # in no order
+
+    def test_a_read_that_touches_a_bad_range_fails_whole_every_time(self):
+        self.mount.write_rules({"disc.nrg": {"bad_ranges": self.SCRATCHES}})
+        cases = [
+            (0, 8192, (0, 8192)),            # ends right at a range
+            (0, 8193, EIO),                  # one byte in: nothing of it comes
+            (0, SIZE, EIO),
+            (8191, 2, EIO),
+            (9000, 10, EIO),
+            (8192, 2048, EIO),
+            (8192, 2048, EIO),               # tried again: fails again
+            (10239, 1, EIO),
+            (10240, 10240, (10240, 20480)),  # between the two
+            (10000, 12000, EIO),             # over both
+            (24575, 100, EIO),
+            (24576, SIZE, (24576, SIZE)),    # past the last
+        ]
+        self.check_reads(self.open(), cases)
+        # One eio for each failed read, and no read cut short.
+        self.assertEqual([e[1:3] for e in self.mount.events() if e[0] in ("eio", "short")],
+                         [(offset, size) for offset, size, expected in cases if expected == EIO])
+
+    def test_a_rescue_copy_loses_what_its_failed_reads_covered(self):
+        self.mount.write_rules({"disc.nrg": {"bad_ranges": self.SCRATCHES}})
+        for bs, copied, failed in [
+            (2048, DISC[:8192] + bytes(2048) + DISC[10240:20480] + bytes(4096) + DISC[24576:],
+             [8192, 20480, 22528]),
+            # A record that touches a range is lost whole, good blocks and all.
+            (8192, DISC[:8192] + bytes(16384) + DISC[24576:], [8192, 16384]),
+        ]:
+            with self.subTest(bs=bs):
+                self.mount.clear_events()
+                run, got = self.dd("disc.nrg", f"bs={bs}", "conv=noerror,sync")
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(got, copied)
+                self.assertEqual([(e[1], e[2]) for e in self.mount.events() if e[0] == "eio"],
+                                 [(offset, bs) for offset in failed])
+
+    def test_a_failing_read_answers_after_fail_seconds(self):
+        wait = 0.3
+        self.mount.write_rules({"disc.nrg": {"bad_ranges": self.SCRATCHES, "fail_seconds": wait},
+                                "other.nrg": {"fail_from": 4096, "fail_seconds": wait}})
+        for name, offset, expected in [("disc.nrg", 22528, EIO), ("other.nrg", 5000, EIO),
+                                       ("disc.nrg", 0, (0, 4096)), ("other.nrg", 0, (0, 4096))]:
+            with self.subTest(name=name, offset=offset):
+                fd = self.open(name)
+                started = time.monotonic()
+                self.check_reads(fd, [(offset, 4096, expected)], DISC if name == "disc.nrg" else OTHER)
+                if expected == EIO:
+                    self.assertGreaterEqual(time.monotonic() - started, wait)
+        self.assertEqual([e for e in self.mount.events() if e[0] == "eio"],
+                         [("eio", 22528, 4096, "disc.nrg"), ("eio", 5000, 4096, "other.nrg")])
+
+    def test_log_reads_logs_each_read_as_the_kernel_asked_for_it(self):
+        self.mount.write_rules({"disc.nrg": {"log_reads": True}, "other.nrg": {"bad_ranges": [[0, 1]]}})
+        run, copied = self.dd("disc.nrg", "bs=16384")
+        self.assertEqual((run.returncode, copied), (0, DISC), run.stderr)
+        self.check_reads(self.open(), [(1000, 3000, (1000, 4000))])
+        self.check_reads(self.open("other.nrg"), [(0, 100, EIO)], OTHER)   # another file's: not logged
+        # The last of dd's reads, at the end, may or may not reach the file system.
+        reads = [e for e in self.mount.events() if e[0] == "read" and e[1] < SIZE]
+        self.assertEqual(reads, [("read", offset, 16384, "disc.nrg") for offset in range(0, SIZE, 16384)]
+                         + [("read", 1000, 3000, "disc.nrg")])
+
+
 class EarlyEndTest(MountedTest):
 
     def test_reads_end_early_while_the_size_stays_full(self):
@@ -282,6 +350,12 @@ class RulesTest(MountedTest):
             ('{"disc.nrg": {"fail_to": 10}}', "need fail_from"),
             ('{"disc.nrg": {"short_reads": 0}}', "short_reads must be above 0"),
             ('{"disc.nrg": {"hang_at": 0}}', "hang_at and hang_seconds go together"),
+            ('{"disc.nrg": {"bad_ranges": [8192, 10240]}}', "bad_ranges must be a list of [from, to] byte pairs"),
+            ('{"disc.nrg": {"bad_ranges": [[0, 10], [20, 30, 40]]}}', "a list of [from, to] byte pairs"),
+            ('{"disc.nrg": {"bad_ranges": [[100, 100]]}}', "bad_ranges: 100 must be above 100"),
+            ('{"disc.nrg": {"fail_seconds": 1}}', "fail_seconds needs fail_from or bad_ranges"),
+            ('{"disc.nrg": {"fail_from": 0, "fail_seconds": "1"}}', "fail_seconds must be a number of seconds"),
+            ('{"disc.nrg": {"log_reads": 1}}', "log_reads must be true or false"),
         ]:
             with self.subTest(text=text):
                 with open(self.mount.rules_path, "w") as f:
