@@ -14,6 +14,7 @@ packages=(
   tzdata
   groff-base man-db dpkg-dev lintian
   python3-fuse fuse3 bindfs
+  strace
   gddrescue
 )
 

@@ -21,6 +21,7 @@ const char* ResultName(ExtractResult r)
     case ImageEndedEarly: return "ImageEndedEarly";
     case WriteFailed: return "WriteFailed";
     case Stopped: return "Stopped";
+    case OutputTaken: return "OutputTaken";
     }
     return "?";
 }
@@ -353,6 +354,28 @@ TEST(CopierDamage, NoSizeToldEndsWhereTheReadsEnd)
     EXPECT_TRUE(expected == script.output);
 }
 
+TEST(Copier, APipeIsSearchedBlockByBlockAsItsBlocksArrive)
+{
+    // The writer has put in three blocks and the marker, and waits: the stop
+    // that comes then finds the video already in hand, and its block written.
+    BlockScript script;
+    script.image = BuildImage("...M" + std::string(600, '.'));
+    script.stopAfterRead = 4;
+    ScriptInUse inUse(script);
+    std::vector<unsigned char> piece(MIB);
+    CopyCounts counts;
+    EXPECT_EQ(Stopped, Extract(script, piece.data(), MIB, RulesOf(script, false), &counts));
+    EXPECT_TRUE(counts.copying.load()) << "the video had come";
+    EXPECT_EQ(3 * BLOCK_SIZE, counts.videoStart);
+    EXPECT_EQ(4, script.reads);
+    // A file is searched in whole pieces all the same.
+    BlockScript file;
+    file.image = script.image;
+    ScriptInUse fileInUse(file);
+    EXPECT_EQ(VideoCopied, Extract(file, piece.data(), MIB, RulesOf(file)));
+    EXPECT_EQ(2, file.reads);  // a whole piece, then the rest to the image's end
+}
+
 TEST(CopierDamage, AnImageThatGrowsIsCopiedAsFarAsItHadGrown)
 {
     // The size told at the open is passed; the reads go on into what came since.
@@ -372,10 +395,12 @@ TEST(CopierDamage, AStopCuttingAPieceShortKeepsItsWholeBlocks)
 {
     // A slow pipe fills a 1 MiB piece: the stop comes with half a piece and
     // a bit in, and those whole blocks are written before the stop is told.
+    // The search reads the pipe a block at a time, so the marker block is
+    // the first read, and the piece that the stop cuts short the third.
     BlockScript script;
     script.image = BuildImage("M" + std::string(1000, '.'));
     script.shortOnceAt = MIB + MIB / 2 + 100;  // where the pipe's writer was when the stop came
-    script.stopAfterRead = 2;
+    script.stopAfterRead = 3;
     ScriptInUse inUse(script);
     std::vector<unsigned char> piece(MIB);
     EXPECT_EQ(Stopped, Extract(script, piece.data(), MIB, RulesOf(script, false)));

@@ -213,6 +213,11 @@ void LayOutTable(const std::vector<HelpBlock>& blocks, std::size_t first, std::s
     }
 }
 
+bool AllDigits(const std::string& text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 }  // namespace
 
 UsageProblem ParseOptions(const std::vector<std::string>& args, Options* options, std::string* culprit)
@@ -262,6 +267,27 @@ UsageProblem ParseOptions(const std::vector<std::string>& args, Options* options
 bool IsStandardStream(const std::string& path)
 {
     return path == "-";
+}
+
+bool NamesADescriptor(const std::string& path)
+{
+    if (path == "/dev/stdin") return true;
+    // A folder of descriptors, then a number alone.
+    std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || !AllDigits(path.substr(slash + 1))) return false;
+    std::string folder = path.substr(0, slash);
+    if (folder == "/dev/fd" || folder == "/proc/self/fd" || folder == "/proc/thread-self/fd") return true;
+    // /proc/PID/fd, /proc/PID/task/TID/fd.
+    const std::string proc = "/proc/";
+    const std::string fd = "/fd";
+    if (folder.size() <= proc.size() + fd.size() || folder.compare(0, proc.size(), proc) != 0 ||
+        folder.compare(folder.size() - fd.size(), fd.size(), fd) != 0) {
+        return false;
+    }
+    std::string process = folder.substr(proc.size(), folder.size() - proc.size() - fd.size());
+    std::size_t task = process.find("/task/");
+    if (task == std::string::npos) return AllDigits(process);
+    return AllDigits(process.substr(0, task)) && AllDigits(process.substr(task + 6));
 }
 
 std::string VideoPathInFolder(const std::string& folder, const std::string& imagePath, const char* separators)

@@ -45,6 +45,11 @@ UsageProblem ParseOptions(const std::vector<std::string>& args, Options* options
 // "./-" names a file called "-".
 bool IsStandardStream(const std::string& path);
 
+// A path that names a descriptor rather than a file: /dev/stdin, /dev/fd/N,
+// /proc/self/fd/N and their kin (what a shell's <(...) gives). Its name is
+// no name to give a video.
+bool NamesADescriptor(const std::string& path);
+
 // VIDEO that names a folder: the path of the output in it, the image's file
 // name with ".vob" in place of its extension (added where it has none).
 // `separators` are the platform's, the first of them the one to add: "/",

@@ -76,6 +76,8 @@ std::vector<std::string> Fields(const ProgressFigures& figures)
             }
             fields.push_back(read);
         }
+        // The last line of every ending says how much was written: here nothing.
+        if (figures.final) fields.push_back(std::string(TEXT_COPIED) + " " + FormatSize(0));
     } else {
         if (sized) {
             fields.push_back(FormatPercent(static_cast<std::uint64_t>(figures.imageDone),
@@ -262,35 +264,36 @@ void EndLiveLine()
     EndTicker();
     // A terminal paused with Ctrl-S holds the line's write for as long as it
     // stays paused: only a stop gives up on it.
-    while (!AwaitTicker(STOP_LOOK_MS)) {
-        if (!meter.stopRequested->load()) continue;
-        if (AwaitTicker(STOP_PATIENCE_MS)) return;
+    bool ended = false;
+    while (!ended) {
+        ended = AwaitTicker(STOP_LOOK_MS);
+        if (ended || !meter.stopRequested->load()) continue;
+        ended = AwaitTicker(STOP_PATIENCE_MS);
+        if (ended) break;
         LeaveTicker();
         meter.leftStuck = true;
-        return;
+        ended = true;
     }
+    // What follows starts at the left of a line of its own: the live line is
+    // blanked, or, left stuck in its write, a new line is begun.
+    if (meter.leftStuck) {
+        PutText(StandardError, "\n");
+    } else if (meter.shownCharacters > 0) {
+        PutText(StandardError, "\r" + std::string(meter.shownCharacters, ' ') + "\r");
+    }
+    meter.shownCharacters = 0;
 }
 
 void PutFinalLine(bool videoCopied, const std::vector<std::string>& before)
 {
-    if (meter.leftStuck) {
-        PutText(StandardError, "\n");
-        return;
-    }
     ProgressFigures figures = Measure(true);
     // A share of the image next to a failure would read like success.
     if (!videoCopied) figures.imageSize = -1;
     std::string lines;
     for (const std::string& line : before) lines += line + "\n";
-    if (meter.live) {
-        // The live line gives way to the lines before the final one.
-        if (!lines.empty()) PutText(StandardError, "\r" + std::string(meter.shownCharacters, ' ') + "\r" + lines);
-        meter.shownCharacters = 0;
-        Redraw(figures);
-        PutText(StandardError, "\n");
-    } else {
-        PutText(StandardError, lines + FormatProgressLine(figures, 0) + "\n");
-    }
+    // Whole, however narrow the terminal: the last line of every ending says
+    // how much was written; only the live line is cut to the width.
+    PutText(StandardError, lines + FormatProgressLine(figures, 0) + "\n");
 }
 
 void LeaveLiveLine()

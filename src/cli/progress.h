@@ -28,8 +28,8 @@ struct ProgressFigures {
 // "  37% | скопировано 1,5 ГиБ | 210,4 МиБ/с | осталось 0:00:19" while it
 // copies, "поиск видео | прочитано 1,5 ГиБ из 4,0 ГиБ | ..." while it
 // searches, leaving out what is unknown; the final line ends with the time
-// taken instead, and after a search that found nothing says only what was
-// read. At most `width` characters (0: any): the fields at the end go first,
+// taken instead, and after a search that found nothing says what was read
+// and that nothing was copied. At most `width` characters (0: any): the fields at the end go first,
 // and a first field that does not fit is cut.
 std::string FormatProgressLine(const ProgressFigures& figures, std::size_t width);
 
@@ -41,15 +41,15 @@ std::string FormatProgressLine(const ProgressFigures& figures, std::size_t width
 void StartProgress(const ImageFile& image, const CopyRules& rules, bool split, const std::atomic<bool>& stopRequested,
                    const CopyCounts& counts);
 
-// After the copier has returned: ends the live line, writing nothing. A live
-// line stuck in its write (a stalled terminal) is waited for until a stop
-// comes, and then for STOP_PATIENCE_MS only.
+// After the copier has returned: ends the live line and blanks it, so that
+// the messages start at the left. A live line stuck in its write (a stalled
+// terminal) is waited for until a stop comes, and then for STOP_PATIENCE_MS
+// only, and the messages start on a new line.
 void EndLiveLine();
 
-// Then, before the files are closed: the final line, with the share of the
-// image only after a copy that ran to the image's end, and `before` it
-// lines of their own (--split's files). After a live line that was left
-// stuck, only a line break, so that messages start afresh.
+// Last of all, after the messages: the final line, whole at any width, with
+// the share of the image only after a copy that ran to the image's end, and
+// `before` it lines of their own (--split's files).
 void PutFinalLine(bool videoCopied, const std::vector<std::string>& before = {});
 
 // On another thread, as the program is ended at once: the live line stops

@@ -2,6 +2,8 @@
 // sizes and names in them, and what each end of a run says.
 #include "report.h"
 
+#include <cstring>
+
 #include "console.h"
 #include "stop.h"
 
@@ -11,9 +13,10 @@ const char TEXT_SEE_HELP[] = "Подробнее: kelto-extract --help";
 const char TEXT_IMAGE_OPEN_FAILED[] = "Ошибка открытия файла для чтения!";
 const char TEXT_WRITE_FAILED[] = "Ошибка записи в файл!";
 const char TEXT_FOLDER_NEEDS_IMAGE_NAME[] =
-    "Это папка. Имя файла видео в ней берётся из имени образа, а у стандартного ввода имени нет: "
-    "укажите и имя файла видео.";
+    "Это папка. Имя файла видео в ней берётся из имени образа, а у стандартного ввода и других "
+    "потоков имени нет: укажите и имя файла видео.";
 const char TEXT_NO_SUCH_FOLDER[] = "Такой папки нет.";
+const char TEXT_NOT_A_FOLDER[] = "Это не папка.";
 const char TEXT_ENDED_AT_ONCE[] = "Клавиши Ctrl+C (Ctrl+Break) нажаты повторно: программа завершена сразу.";
 const char TEXT_ENDED_EMPTY_OUTPUT_REMOVED[] =
     "Клавиши Ctrl+C (Ctrl+Break) нажаты повторно: программа завершена сразу; пустой файл видео удалён.";
@@ -61,6 +64,13 @@ const char TEXT_STOPPED[] = "Копирование остановлено. В �
 const char TEXT_STOPPED_BEFORE_VIDEO[] = "Поиск видео остановлен.";
 const char TEXT_STOPPED_BEFORE_WRITING[] = "Копирование остановлено. В файл видео ничего не записано.";
 const char TEXT_STOPPED_STREAM[] = "Копирование остановлено.";
+const char TEXT_STOPPED_EMPTIED[] =
+    "Копирование остановлено: прежний файл видео уже очищен, а нового видео в нём нет.";
+const char TEXT_EMPTIED_NOTHING_WRITTEN[] = "Прежний файл видео очищен, а нового видео в нём нет.";
+const char TEXT_STOPPED_AFTER_COPY[] = "Видео скопировано целиком, но программа остановлена.";
+const char TEXT_OUTPUT_TAKEN_DURING_SEARCH[] =
+    "Пока шёл поиск видео, другая программа заменила или удалила этот файл: видео в него не записано.";
+const char TEXT_BYTES_HANDED_OVER[] = "Передано:";
 
 const char HEX[] = "0123456789abcdef";
 
@@ -143,11 +153,13 @@ void Say(const std::string& message)
     PutText(StandardError, message + "\n");
 }
 
-// What a run that ended early left in the output, when that can be told.
-void ReportKept(const char* videoPath, std::int64_t written)
+// How much a run that ended early left in the output: written to a file or
+// a disk, handed over to a pipe or a device (what it kept is not known).
+void ReportKept(const char* videoPath, const RunEnd& end)
 {
-    if (written < 0) return;
-    std::string text = std::string(TEXT_BYTES_WRITTEN) + " " + CountOfBytes(static_cast<std::uint64_t>(written)) + ".";
+    bool file = end.written >= 0;
+    std::uint64_t bytes = file ? static_cast<std::uint64_t>(end.written) : end.handedOver;
+    std::string text = std::string(file ? TEXT_BYTES_WRITTEN : TEXT_BYTES_HANDED_OVER) + " " + CountOfBytes(bytes) + ".";
     Report(videoPath, text.c_str(), 0);
 }
 
@@ -177,7 +189,7 @@ void TellUnreadable(const char* imagePath, const CopyCounts& counts, bool zerosW
                                      : std::string(".");
     std::string text = std::string(IsSingular(blocks) ? TEXT_UNREADABLE_ONE : TEXT_UNREADABLE_MANY) + " " +
                        Counted(blocks, TEXT_BLOCK_FORMS[0], TEXT_BLOCK_FORMS[1], TEXT_BLOCK_FORMS[2]) + " (" +
-                       FormatSize(blocks * BLOCK_SIZE) + ")" + zeros + " " +
+                       FormatSize(counts.read.unreadableBytes.load()) + ")" + zeros + " " +
                        (one                               ? TEXT_IT_STARTS_AT
                         : blocks <= FIRST_UNREADABLE_KEPT ? TEXT_THEY_START_AT
                                                           : TEXT_FIRST_START_AT);
@@ -204,10 +216,19 @@ std::string EndedEarlyText(const RunEnd& end)
 // it holds; what a pipe or a socket took of its last piece is not known.
 const char* StoppedText(const RunEnd& end)
 {
-    return !end.copying       ? TEXT_STOPPED_BEFORE_VIDEO
-           : end.written == 0 ? TEXT_STOPPED_BEFORE_WRITING
-           : end.written < 0  ? TEXT_STOPPED_STREAM
-                              : TEXT_STOPPED;
+    return end.stoppedAfterCopy            ? TEXT_STOPPED_AFTER_COPY
+           : !end.copying                  ? TEXT_STOPPED_BEFORE_VIDEO
+           : end.written == 0 && end.emptied ? TEXT_STOPPED_EMPTIED
+           : end.written == 0              ? TEXT_STOPPED_BEFORE_WRITING
+           : end.written < 0               ? TEXT_STOPPED_STREAM
+                                           : TEXT_STOPPED;
+}
+
+// Another program removed the output or put another file at its path:
+// during the search, before anything was written, or during the copy.
+const char* TakenText(const RunEnd& end)
+{
+    return end.copying ? TEXT_OUTPUT_TAKEN_MEANWHILE : TEXT_OUTPUT_TAKEN_DURING_SEARCH;
 }
 
 // What each end of the copy says, of which of the two files, with the
@@ -228,6 +249,7 @@ const Ending ENDINGS[] = {
     {ImageEndedEarly, ExitReadFailed, true, nullptr, false},
     {WriteFailed, ExitWriteFailed, false, TEXT_WRITE_FAILED, true},
     {Stopped, ExitStopped, false, nullptr, false},
+    {OutputTaken, ExitWriteFailed, false, nullptr, false},
 };
 
 const Ending& EndingOf(ExtractResult result)
@@ -301,29 +323,29 @@ ExitCode TellRunEnd(const Options& options, const RunEnd& end)
     const char* imagePath = options.imagePath.c_str();
     const char* videoPath = end.videoPath;
     // A stop or a failure may come before a piece with zeros is written.
-    bool zerosWritten = end.result == VideoCopied && !options.videoOnly;
+    bool zerosWritten = (end.result == VideoCopied || end.stoppedAfterCopy) && !options.videoOnly;
     const Ending& ending = EndingOf(end.result);
     if (end.result == VideoCopied) {
         TellUnreadable(imagePath, *end.counts, zerosWritten);
-        // The video is not where the user will look for it.
-        if (end.outputTakenMeanwhile) {
-            Report(videoPath, TEXT_OUTPUT_TAKEN_MEANWHILE, 0);
-            return ExitWriteFailed;
-        }
         return end.counts->read.unreadableBlocks.load() > 0 ? ExitSomeUnreadable : ExitVideoCopied;
     }
     std::string text = ending.text != nullptr          ? ending.text
                        : end.result == ImageEndedEarly ? EndedEarlyText(end)
+                       : end.result == OutputTaken     ? TakenText(end)
                                                        : StoppedText(end);
     Report(ending.ofImage ? imagePath : videoPath, text.c_str(), ending.withReason ? end.error : 0);
+    // The stop's text says it where the stop came with nothing written.
+    if (end.emptied && end.written == 0 && end.result != Stopped) {
+        Report(videoPath, TEXT_EMPTIED_NOTHING_WRITTEN, 0);
+    }
     TellUnreadable(imagePath, *end.counts, zerosWritten);
     if (end.triedRemoval) {
         ReportCreatedFile(videoPath, end.removal, end.removalError);
     } else if (!end.copying) {
         // A file or a disk that was there before; a pipe or a device has nothing to tell.
-        if (end.outputIsFileOrDisk) Report(videoPath, TEXT_OUTPUT_UNCHANGED, 0);
-    } else {
-        ReportKept(videoPath, end.written);
+        if (end.outputIsFileOrDisk && end.result != OutputTaken) Report(videoPath, TEXT_OUTPUT_UNCHANGED, 0);
+    } else if (!end.stoppedAfterCopy) {
+        ReportKept(videoPath, end);
     }
     return end.result == Stopped ? StopExitCode() : ending.code;
 }
@@ -406,25 +428,41 @@ std::size_t CharacterCount(const std::string& text)
     return count;
 }
 
-std::string EscapedName(const std::string& name)
+std::string EscapedName(const std::string& name, bool backslashSeparates)
 {
+    // A backslash of the name's own is doubled, so that the four characters
+    // a, \, e, b (shown a\\eb) are told from a, ESC, b (shown a\eb). Where the
+    // backslash is the path's separator (Windows), a name keeps it as it is
+    // unless something else in it is escaped.
     std::string shown;
+    bool escaped = false;
     for (std::size_t at = 0; at < name.size();) {
         std::uint32_t c = 0;
         std::size_t length = Sequence(name, at, &c);
         if (length == 0) {
             shown += ByteEscape(static_cast<unsigned char>(name[at]));
+            escaped = true;
             ++at;
             continue;
         }
         if (c < 0x20 || c == 0x7F) {
             shown += ByteEscape(static_cast<unsigned char>(c));
+            escaped = true;
         } else if (IsLayoutControl(c)) {
             shown += CodePointEscape(c);
+            escaped = true;
+        } else if (c == '\\') {
+            shown += "\\\\";
+            escaped = escaped || !backslashSeparates;
         } else {
             shown.append(name, at, length);
         }
         at += length;
     }
-    return shown;
+    return escaped ? shown : name;
+}
+
+std::string EscapedName(const std::string& name)
+{
+    return EscapedName(name, std::strchr(PATH_SEPARATORS, '\\') != nullptr);
 }

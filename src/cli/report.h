@@ -34,8 +34,12 @@ std::size_t CharacterCount(const std::string& text);
 // characters that reorder or break a line on a terminal (bidi controls,
 // line separators) and bytes that are not valid UTF-8 are written as
 // escapes, \e, \n, \x9b, \u202e, so that a name cannot move the cursor,
-// retitle the terminal or forge a line. A name with none of them comes
-// back as it is.
+// retitle the terminal or forge a line. Its own backslashes are doubled
+// so that they are told from an escape's, but where the backslash is the
+// path's separator only in a name that has other escapes. A name with
+// nothing to escape comes back as it is.
+std::string EscapedName(const std::string& name, bool backslashSeparates);
+// As the platform's paths are: "\\" separates on Windows.
 std::string EscapedName(const std::string& name);
 
 // ---- The system's reason ----
@@ -68,13 +72,16 @@ struct RunEnd {
     bool copying;                   // the video was found and the output touched
     std::int64_t written;           // bytes this run put in the output; -1 where that tells
                                     // nothing of what it keeps (a pipe, a device)
+    std::uint64_t handedOver;       // bytes that its writes took, whatever it is
     bool outputIsFileOrDisk;        // it keeps what is written, and was there unless created
     bool triedRemoval;              // the output was the run's own and empty, and its removal tried
     CreatedFileFate removal;
     int removalError;
     std::int64_t imageSizeAtOpen;   // for an image that ended early: had it shrunk?
     std::int64_t imageSizeNow;
-    bool outputTakenMeanwhile;      // its path leads to another file by now, or to none
+    bool emptied;                   // an existing output, emptied for the copy
+    bool stoppedAfterCopy;          // a stop came once the video was whole
+    bool quiet;                     // no final line follows: the last message tells how much
     const CopyCounts* counts;
 };
 
@@ -98,6 +105,7 @@ extern const char TEXT_IMAGE_IS_TERMINAL[];
 extern const char TEXT_SKIP_BAD_NEEDS_FILE[];
 extern const char TEXT_FOLDER_NEEDS_IMAGE_NAME[];
 extern const char TEXT_NO_SUCH_FOLDER[];
+extern const char TEXT_NOT_A_FOLDER[];
 extern const char TEXT_ENDED_AT_ONCE[];   // a second Ctrl+C in a Windows console
 extern const char TEXT_ENDED_EMPTY_OUTPUT_REMOVED[];
 // Bytes, KiB, MiB, GiB and TiB as the platform's own tools name them.

@@ -54,11 +54,15 @@ bool PutVideoInFolder(Options* options, ExitCode* refused)
         return true;
     }
     if (!IsFolder(video.c_str())) {
-        Report(video.c_str(), TEXT_NO_SUCH_FOLDER, 0);
+        // "y.vob/" where y.vob is a file: there, but no folder.
+        std::string named = video.substr(0, video.find_last_not_of(PATH_SEPARATORS) + 1);
+        bool there = !named.empty() && IsThere(named.c_str());
+        Report(video.c_str(), there ? TEXT_NOT_A_FOLDER : TEXT_NO_SUCH_FOLDER, 0);
         *refused = ExitOutputOpenFailed;
         return false;
     }
-    if (IsStandardStream(options->imagePath)) {
+    // A descriptor's name (/dev/stdin, what <(...) gives) is no name to give a video either.
+    if (IsStandardStream(options->imagePath) || NamesADescriptor(options->imagePath)) {
         Report(video.c_str(), TEXT_FOLDER_NEEDS_IMAGE_NAME, 0);
         Report(nullptr, TEXT_SEE_HELP, 0);
         *refused = ExitUsage;
@@ -124,6 +128,7 @@ void TidyUpOutput(const char* videoPath, const OutputFile& video, std::uint64_t 
     end->videoPath = videoPath;
     // What a pipe or a device took tells nothing of what it keeps.
     end->written = video.fileOrDisk ? static_cast<std::int64_t>(written) : -1;
+    end->handedOver = written;
     end->outputIsFileOrDisk = video.fileOrDisk;
     end->triedRemoval = video.created && end->written == 0 && TakeTidyUp();
     end->removal = end->triedRemoval ? RemoveCreatedFile(videoPath, video) : CreatedFileGone;
@@ -138,23 +143,36 @@ void CloseOutput(const char* videoPath, const OutputFile& video, bool standardOu
 {
     bool copied = end->result == VideoCopied;
     if (copied && video.fileOrDisk && !standardOutput && !PathStillLeadsTo(videoPath, video)) {
-        end->outputTakenMeanwhile = true;
+        end->result = OutputTaken;
     }
     bool closed = CloseFile(video.file);
-    if (copied && !closed) {
+    if (end->result == VideoCopied && !closed) {
         end->error = LastSystemError();
         end->result = WriteFailed;
     }
 }
 
-// The run's end as far as the image goes, and the outcome told.
-ExitCode EndRun(const Options& options, const ImageFile& image, RunEnd* end)
+// The run's end as far as the image goes, and the outcome told: its
+// messages, then the final line with `lines` before it. A stop is seen up to
+// the last word: one that came once the video was whole still ends the run
+// as stopped, so that a loop around the program stops too; one that comes
+// while the outcome is told changes the exit code alone.
+ExitCode EndRun(const Options& options, const ImageFile& image, RunEnd* end,
+                const std::vector<std::string>& lines = {})
 {
     end->imageSizeAtOpen = image.size;
     end->imageSizeNow = SizeNow(image);
     end->counts = &counts;
+    end->emptied = counts.outputEmptied.load();
+    end->quiet = options.quiet;
     CloseFile(image.file);
-    return TellRunEnd(options, *end);
+    if (end->result == VideoCopied && stopRequested.load()) {
+        end->result = Stopped;
+        end->stoppedAfterCopy = true;
+    }
+    ExitCode code = TellRunEnd(options, *end);
+    if (!options.quiet) PutFinalLine(end->result == VideoCopied || end->stoppedAfterCopy, lines);
+    return stopRequested.load() ? StopExitCode() : code;
 }
 
 // One output: the search, then the copy, into the file, device or stream that VIDEO names.
@@ -178,7 +196,9 @@ ExitCode ExtractIntoOne(const Options& options, const ImageFile& image)
     RunEnd end = {};
     Buffer buffer = TakeBuffer();
     ClearSystemError();
-    end.result = ExtractIntoOutput(image, videoPath, video, buffer.bytes, buffer.capacity, rules, &counts,
+    // Standard output has no path to look at.
+    const char* lookedAt = IsStandardStream(options.videoPath) ? nullptr : videoPath;
+    end.result = ExtractIntoOutput(image, lookedAt, video, buffer.bytes, buffer.capacity, rules, &counts,
                                    stopRequested);
     // The failed call's, taken before anything else can change it.
     end.error = LastSystemError();
@@ -186,7 +206,6 @@ ExitCode ExtractIntoOne(const Options& options, const ImageFile& image)
     end.copying = counts.copying.load();
     if (!options.quiet) EndLiveLine();
     TidyUpOutput(videoPath, video, counts.bytesWritten.load(), &end);
-    if (!options.quiet) PutFinalLine(end.result == VideoCopied);
     CloseOutput(videoPath, video, IsStandardStream(options.videoPath), &end);
     return EndRun(options, image, &end);
 }
@@ -306,7 +325,7 @@ ExitCode ExtractRecordings(const Options& options, const ImageFile& image)
         end.result = VideoCopied;
         CloseOutput(path.c_str(), video, false, &end);
         open = false;
-        if (end.result != VideoCopied || end.outputTakenMeanwhile) break;
+        if (end.result != VideoCopied) break;
     }
     GiveBack(buffer);
     end.copying = counts.copying.load();
@@ -317,17 +336,19 @@ ExitCode ExtractRecordings(const Options& options, const ImageFile& image)
     } else if (!written.empty()) {
         end.videoPath = written.back().path.c_str();
         end.written = static_cast<std::int64_t>(written.back().bytes);
+        end.handedOver = written.back().bytes;
         end.outputIsFileOrDisk = true;
     }
-    bool copied = end.result == VideoCopied && refused == OutputAccepted;
-    if (!options.quiet) PutFinalLine(copied, SplitLines(written, there));
     if (open) CloseOutput(path.c_str(), video, false, &end);
+    std::vector<std::string> lines = SplitLines(written, there);
     if (refused != OutputAccepted) {
         CloseFile(image.file);
-        if (stopRequested.load()) return TellStoppedAtOpen(path.c_str());
-        return TellOutputRefused(refused, refusalError, path.c_str(), options);
+        ExitCode code = stopRequested.load() ? TellStoppedAtOpen(path.c_str())
+                                             : TellOutputRefused(refused, refusalError, path.c_str(), options);
+        if (!options.quiet) PutFinalLine(false, lines);
+        return code;
     }
-    return EndRun(options, image, &end);
+    return EndRun(options, image, &end, lines);
 }
 
 }  // namespace

@@ -64,8 +64,16 @@ bool FindVideo(BlockFile imageFile, unsigned char* buffer, std::uint32_t capacit
                CopyCounts* counts, VideoStart* start, const std::atomic<bool>& stopRequested, ExtractResult* ended)
 {
     ImageReader reader = {imageFile, &rules.image, &counts->read, &stopRequested};
+    // An image that tells no size (a pipe) hands over its blocks as its
+    // writer puts them in: each is searched as it arrives, in its place in
+    // the buffer, so that the video is found as soon as it is there, also by
+    // a stop that comes while the rest has not. A file or a disk delivers a
+    // piece at once.
+    std::uint32_t step = rules.image.imageSize < 0 ? BLOCK_SIZE : capacity;
+    std::uint32_t filled = 0;
     for (;;) {
-        Piece piece = ReadPiece(&reader, buffer, capacity);
+        if (filled + step > capacity) filled = 0;
+        Piece piece = ReadPiece(&reader, buffer + filled, step);
         // A stop during the search writes nothing, wherever the video begins.
         if (piece.end == PieceStopped) {
             *ended = Stopped;
@@ -79,8 +87,8 @@ bool FindVideo(BlockFile imageFile, unsigned char* buffer, std::uint32_t capacit
             // begins like one is no video there: it would be left out.
             std::uint32_t rest = piece.delivered - at;
             if (rules.videoOnly && rest < BLOCK_SIZE) break;
-            if (IsMarkerBlock(buffer + at, rest)) {
-                *start = {at, piece};
+            if (IsMarkerBlock(buffer + filled + at, rest)) {
+                *start = {filled + at, {filled + piece.delivered, piece.end}};
                 counts->videoStart = counts->read.position.load() - piece.delivered + at;
                 return true;
             }
@@ -92,6 +100,7 @@ bool FindVideo(BlockFile imageFile, unsigned char* buffer, std::uint32_t capacit
             *ended = EndOfRun(piece.end, NoVideoFound);
             return false;
         }
+        filled += piece.delivered;
     }
 }
 

@@ -29,6 +29,7 @@ enum ExtractResult {
                       // the output holds the whole blocks read before that
     WriteFailed,      // a write failed or fell short (a full disk)
     Stopped,          // the stop request was seen; the output holds whole blocks
+    OutputTaken,      // another program removed the output or put another file at its path meanwhile
 };
 
 // How the caller wants the image read and the video written.
@@ -48,6 +49,7 @@ struct CopyRules {
 struct CopyCounts {
     ReadCounts read;
     std::atomic<bool> copying{false};                // the marker block is in hand and the output touched
+    std::atomic<bool> outputEmptied{false};          // an existing output was emptied for the copy
     std::atomic<std::uint64_t> bytesWritten{0};      // to the output, also by a write that then failed
     std::atomic<std::uint64_t> leftOutBytes{0};      // that videoOnly did not write
     std::atomic<std::uint64_t> menusLeftOut{0};      // that a split copy passed over

@@ -30,6 +30,7 @@ const ResultMessage MESSAGE_AFTER[] = {
     {ReadFailed, MSG_READ_FAILED},
     {ImageEndedEarly, MSG_READ_FAILED},
     {WriteFailed, MSG_WRITE_FAILED},
+    {OutputTaken, MSG_WRITE_FAILED},
 };
 
 int MessageAfter(ExtractResult result)

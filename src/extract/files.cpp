@@ -76,7 +76,11 @@ ExtractResult ExtractIntoOutput(const ImageFile& image, const char* videoPath, c
     ExtractResult ended = NoVideoFound;
     if (!FindVideo(image.file, buffer, capacity, rules, counts, &start, stopRequested, &ended)) return ended;
     if (stopRequested.load()) return Stopped;
+    if (videoPath != nullptr && video.fileOrDisk && !PathStillLeadsTo(videoPath, video)) return OutputTaken;
     counts->copying.store(true);
-    if (video.emptyOnceVideoFound && !EmptyOutput(videoPath, video)) return WriteFailed;
+    if (video.emptyOnceVideoFound) {
+        counts->outputEmptied.store(true);
+        if (!EmptyOutput(videoPath, video)) return WriteFailed;
+    }
     return CopyVideo(image.file, video.file, buffer, capacity, rules, counts, start, stopRequested);
 }

@@ -104,9 +104,9 @@ enum Sharing { ShareNothing, ShareReading };
 bool OpenImage(const char* path, Sharing sharing, ImageFile* image);
 
 // Opens the output as DecideOutput rules, without changing it, and holds it
-// for this run: a second run on it meanwhile gets OutputBusy. With `path`
-// null it is standard output, as the caller opened it. Never touches the
-// image.
+// for this run: a second run on it meanwhile gets OutputBusy, also where it
+// would be refused as there already. With `path` null it is standard
+// output, as the caller opened it. Never touches the image.
 OutputVerdict OpenOutput(const char* path, bool replace, Sharing sharing, const FileIdentity& image,
                          OutputFile* output);
 
@@ -124,9 +124,12 @@ bool PathStillLeadsTo(const char* path, const OutputFile& output);
 bool EmptyOutput(const char* path, const OutputFile& output);
 
 // The search, then the copy into the output, in `buffer` of `capacity`
-// bytes: an existing output is emptied only once the marker block is in
-// hand, so that no video, a stop or a read error during the search leave it
-// as it was; `counts->copying` tells whether it was touched.
+// bytes. Once the marker block is in hand the output's path must still lead
+// to the file opened (OutputTaken otherwise, nothing written): another
+// program may have removed or replaced it during the search. Only then is an
+// existing output emptied, so that no video, a stop or a read error during
+// the search leave it as it was; `counts` tell whether it was touched and
+// whether emptied. `videoPath` null: standard output, which has no path.
 ExtractResult ExtractIntoOutput(const ImageFile& image, const char* videoPath, const OutputFile& video,
                                 unsigned char* buffer, std::uint32_t capacity, const CopyRules& rules,
                                 CopyCounts* counts, const std::atomic<bool>& stopRequested);
@@ -154,8 +157,9 @@ enum CreatedFileFate {
 // own descriptor or handle tells (on Windows, removed through the handle).
 CreatedFileFate RemoveCreatedFile(const char* path, const OutputFile& output);
 
-// Whether `path` names a folder that is there.
+// Whether `path` names a folder that is there, and whether it names anything.
 bool IsFolder(const char* path);
+bool IsThere(const char* path);
 
 // The separators of the platform's paths, the first the one it writes: "/",
 // or "\\/" on Windows; and whether its file names ignore case (Windows).

@@ -122,6 +122,18 @@ void LookAtPath(const char* path, OutputFacts* facts)
     if (facts->exists) TakeFacts(st, IdentityOfPath(path, st), facts);
 }
 
+// A file that is there and that another run writes (its lock is held), the
+// true reason to refuse it before "it is there": opened for reading, which
+// changes nothing, to ask the lock.
+bool HeldByAnotherRun(const char* path)
+{
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return held;
+}
+
 OutputVerdict TakeStandardOutput(bool replace, const FileIdentity& image, OutputFile* output)
 {
     struct stat st;
@@ -154,6 +166,12 @@ bool IsFolder(const char* path)
 {
     struct stat st;
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsThere(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0;
 }
 
 bool OpenImage(const char* path, Sharing, ImageFile* image)
@@ -207,6 +225,7 @@ OutputVerdict OpenOutput(const char* path, bool replace, Sharing, const FileIden
     OutputFacts facts = {};
     LookAtPath(path, &facts);
     OutputDecision decision = DecideOutput(facts, replace, image);
+    if (decision.verdict == OutputExists && HeldByAnotherRun(path)) return OutputBusy;
     if (decision.verdict != OutputAccepted) return decision.verdict;
 
     // Nothing is emptied at the open, nor before there is video to write.

@@ -169,6 +169,20 @@ HANDLE OpenForWriting(const wchar_t* path, bool create, Sharing sharing)
     return handle;
 }
 
+// A file that is there and that another run writes (it shares no writing),
+// the true reason to refuse it before "it is there": an open for writing
+// that shares everything, closed at once, which writes nothing, finds out.
+bool HeldByAnotherRun(const wchar_t* path)
+{
+    HANDLE handle = CreateFileW(OrNothing(path), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 OutputVerdict TakeStandardOutput(bool replace, const FileIdentity& image, OutputFile* output)
 {
     // Handles carry bytes as they are: no text translation on the way.
@@ -199,6 +213,7 @@ OutputVerdict OpenOutputAt(const wchar_t* path, bool replace, Sharing sharing, c
         CloseHandle(probe);
     }
     OutputDecision decision = DecideOutput(facts, replace, image);
+    if (decision.verdict == OutputExists && HeldByAnotherRun(path)) return OutputBusy;
     if (decision.verdict != OutputAccepted) return decision.verdict;
 
     // Nothing is emptied at the open, nor before there is video to write. The
@@ -256,6 +271,14 @@ bool IsFolder(const char* path)
     DWORD attributes = GetFileAttributesW(OrNothing(widePath));
     FreeWidePath(widePath);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsThere(const char* path)
+{
+    wchar_t* widePath = NewWidePath(path);
+    DWORD attributes = GetFileAttributesW(OrNothing(widePath));
+    FreeWidePath(widePath);
+    return attributes != INVALID_FILE_ATTRIBUTES;
 }
 
 bool OpenImage(const char* path, Sharing sharing, ImageFile* image)

@@ -64,6 +64,7 @@ std::uint32_t TakeAsZeros(ImageReader* r, unsigned char* block, std::uint64_t at
     std::uint64_t before = r->counts->unreadableBlocks.load();
     if (before < FIRST_UNREADABLE_KEPT) r->counts->firstUnreadable[before] = at;
     r->counts->unreadableBlocks.store(before + 1);
+    r->counts->unreadableBytes.fetch_add(n);
     return n;
 }
 

@@ -45,6 +45,7 @@ struct ReadCounts {
     // one count of how far the run has come.
     std::atomic<std::uint64_t> position{0};
     std::atomic<std::uint64_t> unreadableBlocks{0};  // that skipBad passed over
+    std::atomic<std::uint64_t> unreadableBytes{0};   // the zeros taken for them, a short last block's fewer
     // The places in the image, counted the same way, of the first few.
     std::uint64_t firstUnreadable[FIRST_UNREADABLE_KEPT] = {};
 };

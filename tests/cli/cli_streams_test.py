@@ -88,7 +88,7 @@ class StandardStreams(Folder):
         result = run_fed(["-", program_path(self.path("video.vob"))], image("." * 2048), cwd=self.dir)
         err = messages(result.stderr)
         self.assertEqual(1, result.returncode, err)
-        self.assertTrue(err.startswith(sizes("прочитано 4,0 МиБ | ")), err)
+        self.assertTrue(err.splitlines()[-1].startswith(sizes("прочитано 4,0 МиБ | ")), err)
 
     def test_the_final_line_tells_how_much_was_written(self):
         # Whatever the output: a pipe, a pipe whose reader leaves early, a
@@ -134,7 +134,7 @@ class StandardStreams(Folder):
         finally:
             end_all(child)
         self.assertEqual(stopped(signal.SIGINT), child.returncode, err)
-        self.assertRegex(err.splitlines()[0], r"^прочитано [1-9]")
+        self.assertRegex(err.splitlines()[-1], r"^прочитано [1-9]")
 
     def test_dash_is_standard_input_and_output(self):
         # args (run in the folder), whether the image comes on standard input,
@@ -532,9 +532,10 @@ class StalledMessages(Folder):
             ("a full pipe, the stop in the copy", huge, None, signal.SIGINT, stopped(signal.SIGINT)),
             ("a terminal paused in the copy", huge, "copying", signal.SIGINT, stopped(signal.SIGINT)),
             # The run is over at once, and waits for its first line to be
-            # drawn: the stop ends that wait, and the run's outcome stands.
+            # drawn: the stop ends that wait, and ends the run by its signal,
+            # as a stop at any step does, so that a loop around it stops.
             ("a terminal paused from the start, the stop after the run", self.path("novideo.nrg"), "at once",
-             signal.SIGTERM, 1),
+             signal.SIGTERM, stopped(signal.SIGTERM)),
         ]
         for name, source, paused, number, code in rows:
             with self.subTest(name):
@@ -565,7 +566,7 @@ class StalledMessages(Folder):
                     child.send_signal(number)
                     returned = child.wait(timeout=10)
                 self.assertEqual(code, returned)
-                if code == stopped(signal.SIGINT):
+                if paused != "at once":
                     self.assertEqual(0, os.path.getsize(video) % BLOCK)
                 else:
                     self.assertFalse(os.path.exists(video), "the run's empty output is left behind")
@@ -667,8 +668,8 @@ class OutputHeldForTheRun(Folder):
 
     def test_an_output_put_elsewhere_meanwhile_is_said(self):
         # Another program renames a file over the output while the run
-        # searches: the video then goes into the old file, which no path
-        # names any more. That is said, and is no success.
+        # searches: once the video is found the run sees it, writes nothing
+        # into the old file, which no path names any more, and says so.
         video = self.path("video.vob")
         for existing in [True, False]:
             with self.subTest(existing=existing):
@@ -686,7 +687,8 @@ class OutputHeldForTheRun(Folder):
                     os.close(write_end)
                 err = messages(child.communicate(timeout=60)[1])
                 self.assertEqual(6, child.returncode, err)
-                self.assertIn(f"{quoted(program_path(video))}: Пока шло копирование, другая программа заменила", err)
+                self.assertIn(f"{quoted(program_path(video))}: Пока шёл поиск видео, другая программа заменила", err)
+                self.assertIn(sizes("скопировано 0 Б"), err.splitlines()[-1])
                 self.assertEqual(b"another program's file", read_file(video))
 
     def test_a_second_run_on_the_same_output_is_refused(self):

@@ -324,7 +324,7 @@ class Outcomes(InFolder):
             ([f.image, folder + separator], 4, COPY_IMAGE[2 * BLOCK:], EXISTS),
             (["-f", f.image, folder + separator], 0, COPY_IMAGE[2 * BLOCK:], None),
             ([image_as_vob, folder], 4, None, IS_IMAGE),
-            (["-", folder], 2, None, "у стандартного ввода имени нет"),
+            (["-", folder], 2, None, "у стандартного ввода и других потоков имени нет"),
             ([f.image, os.path.join(f.dir, "нет такой") + separator], 4, None, "Такой папки нет."),
             (["-", os.path.join(f.dir, "нет такой") + separator], 4, None, "Такой папки нет."),
         ]
@@ -403,7 +403,8 @@ class Interactive(InFolder):
         drawings = terminal.text().split("\r")
         self.assertEqual("", drawings[0], "each drawing begins at the line's start")
         self.assertGreaterEqual(len(drawings), 3, "a live line before the final one")
-        self.assertTrue(all("%" in d or "поиск видео" in d for d in drawings[1:]), drawings)
+        # The live line, blanked at the end, then the final line.
+        self.assertTrue(all("%" in d or "поиск видео" in d or not d.strip() for d in drawings[1:]), drawings)
         self.assertTrue(drawings[-1].startswith("100%") and drawings[-1].endswith("\n"), drawings)
         self.assertEqual(COPY_IMAGE[2 * BLOCK:], read_file(self.video))
 

@@ -230,3 +230,17 @@ TEST(RecordingNames, WhichNamesInTheFolderAreTheRunsOwn)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DescriptorNames, NoNameToGiveAVideo)
+{
+    const char* descriptors[] = {"/dev/stdin", "/dev/fd/0", "/dev/fd/63", "/proc/self/fd/0", "/proc/thread-self/fd/5",
+                                 "/proc/1234/fd/3", "/proc/1234/task/1240/fd/3"};
+    for (const char* path : descriptors) EXPECT_TRUE(NamesADescriptor(path)) << path;
+    const char* names[] = {"disc.nrg", "/dev/sr0", "/dev/fd/", "/dev/fd/x", "/proc/self/fd", "/proc/abc/fd/3",
+                           "/proc/1234/task/x/fd/3", "/home/me/fd/3", "-"};
+    for (const char* path : names) EXPECT_FALSE(NamesADescriptor(path)) << path;
+}
+
+}  // namespace

@@ -23,8 +23,8 @@ const LineCase kCases[] = {
     // A long search: how much is read, never a copy.
     {{SEARCH, 1536 * MiB, 4 * GiB, 0, 210 * MiB + 400 * KiB, 19, false}, 0,
      "поиск видео | прочитано 1,5 ГиБ из 4,0 ГиБ | 210,3 МиБ/с | осталось 0:00:19"},
-    // A search that found nothing: what was read, and no 100% of anything.
-    {{SEARCH, 6 * KiB, 6 * KiB, 0, MiB, 0, true}, 0, "прочитано 6,0 КиБ | 1,0 МиБ/с | прошло 0:00:00"},
+    // A search that found nothing: what was read, nothing copied, and no 100% of anything.
+    {{SEARCH, 6 * KiB, 6 * KiB, 0, MiB, 0, true}, 0, "прочитано 6,0 КиБ | скопировано 0 Б | 1,0 МиБ/с | прошло 0:00:00"},
     // Halfway through an image of 10 GiB.
     {{COPY, 5 * GiB, 10 * GiB, 3 * GiB + 512 * MiB, 200 * MiB, 25, false}, 0,
      " 50% | скопировано 3,5 ГиБ | 200,0 МиБ/с | осталось 0:00:25"},

@@ -12,10 +12,9 @@ struct NameCase {
 };
 
 const NameCase kNames[] = {
-    // Names with nothing odd stay as they are, Cyrillic, backslashes and all.
+    // Names with nothing odd stay as they are, Cyrillic and all.
     {u8"disc.nrg", u8"disc.nrg"},
     {u8"Видео с камеры/Отпуск.nrg", u8"Видео с камеры/Отпуск.nrg"},
-    {u8"C:\\Видео\\диск.nrg", u8"C:\\Видео\\диск.nrg"},
     {u8"😀 « » — №", u8"😀 « » — №"},
     // A terminal's title and a cleared screen, a forged second line.
     {u8"\x1b]0;pwned\a\x1b[2J", u8"\\e]0;pwned\\a\\e[2J"},
@@ -36,7 +35,29 @@ const NameCase kNames[] = {
 TEST(SafeNames, WhatATerminalActsOnIsEscaped)
 {
     for (const NameCase& c : kNames) {
-        EXPECT_EQ(c.shown, EscapedName(c.name)) << c.shown;
+        EXPECT_EQ(c.shown, EscapedName(c.name, false)) << c.shown;
+        EXPECT_EQ(c.shown, EscapedName(c.name, true)) << c.shown;
+    }
+}
+
+TEST(SafeNames, ABackslashIsToldFromAnEscape)
+{
+    // The four characters a, \, e, b, and a, ESC, b; and a path with them.
+    struct {
+        const char* name;
+        bool backslashSeparates;
+        const char* shown;
+    } cases[] = {
+        {u8"a\\eb", false, u8"a\\\\eb"},
+        {u8"a\x1b" u8"b", false, u8"a\\eb"},
+        {u8"C:\\Видео\\диск.nrg", false, u8"C:\\\\Видео\\\\диск.nrg"},
+        // Where it is the path's separator, only a name that has other
+        // escapes has its backslashes doubled.
+        {u8"C:\\Видео\\диск.nrg", true, u8"C:\\Видео\\диск.nrg"},
+        {u8"C:\\dir\\a\x1b" u8"b", true, u8"C:\\\\dir\\\\a\\eb"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.shown, EscapedName(c.name, c.backslashSeparates)) << c.shown;
     }
 }
 
