@@ -18,6 +18,7 @@ means no faults.
     {"disc.nrg": {"fail_from": 8192, "fail_to": 10240, "fails_before_success": 2},
      "late.nrg": {"end_at": 4096},
      "share.nrg": {"hang_at": 0, "hang_seconds": 30},
+     "tired.nrg": {"stall_from": 8388608, "stall_seconds": 10},
      "slow.nrg": {"short_reads": 1000},
      "scratched.nrg": {"bad_ranges": [[8192, 12288], [40960, 43008]], "fail_seconds": 0.05,
                        "log_reads": true}}
@@ -31,6 +32,11 @@ means no faults.
 - hang_at, hang_seconds: a read that covers hang_at waits that long before it
   answers. Taking hang_at out of the rules ends a hang under way, and a
   reader that is killed meanwhile gets EINTR (and dies) at once.
+- stall_from, stall_seconds: every read that reaches stall_from or past it
+  waits stall_seconds before it answers, as a drive that struggles with
+  each command does; it ends, is logged and is marked as a hang does (taking
+  stall_from out of the rules ends a stall under way), so that counting the
+  hang events counts the requests that a reader made there.
 - short_reads: no read returns more than this many bytes (and never none
   before the end).
 - bad_ranges: a list of [from, to) byte ranges that cannot be read, in any
@@ -82,7 +88,9 @@ import fuse
 
 fuse.fuse_python_api = (0, 2)
 
-WHOLE_NUMBERS = ("fail_from", "fail_to", "fails_before_success", "end_at", "hang_at", "short_reads")
+WHOLE_NUMBERS = ("fail_from", "fail_to", "fails_before_success", "end_at", "hang_at", "stall_from", "short_reads")
+# The keys that give a number of seconds, and the key each goes with.
+SECONDS = {"hang_seconds": "hang_at", "stall_seconds": "stall_from"}
 
 
 def load_rules(path):
@@ -99,7 +107,7 @@ def load_rules(path):
         if not isinstance(rule, dict):
             raise ValueError(f"{name}: a rule must be an object")
         # A misspelt key would otherwise quietly give a test no fault at all.
-        unknown = set(rule) - set(WHOLE_NUMBERS) - {"hang_seconds", "bad_ranges", "fail_seconds", "log_reads"}
+        unknown = set(rule) - set(WHOLE_NUMBERS) - set(SECONDS) - {"bad_ranges", "fail_seconds", "log_reads"}
         if unknown:
             raise ValueError(f"{name}: unknown keys {sorted(unknown)}")
         for key in WHOLE_NUMBERS:
@@ -107,10 +115,11 @@ def load_rules(path):
                 raise ValueError(f"{name}: {key} must be a whole number")
         if "short_reads" in rule and rule["short_reads"] == 0:
             raise ValueError(f"{name}: short_reads must be above 0")
-        if ("hang_at" in rule) != ("hang_seconds" in rule):
-            raise ValueError(f"{name}: hang_at and hang_seconds go together")
-        if "hang_seconds" in rule and (type(rule["hang_seconds"]) not in (int, float) or rule["hang_seconds"] < 0):
-            raise ValueError(f"{name}: hang_seconds must be a number of seconds")
+        for seconds, at in SECONDS.items():
+            if (at in rule) != (seconds in rule):
+                raise ValueError(f"{name}: {at} and {seconds} go together")
+            if seconds in rule and (type(rule[seconds]) not in (int, float) or rule[seconds] < 0):
+                raise ValueError(f"{name}: {seconds} must be a number of seconds")
         if ("fail_to" in rule or "fails_before_success" in rule) and "fail_from" not in rule:
             raise ValueError(f"{name}: fail_to and fails_before_success need fail_from")
         if "fail_to" in rule and rule["fail_to"] <= rule["fail_from"]:
@@ -247,7 +256,9 @@ class FaultsFS(fuse.Fuse):
         if rule.get("log_reads"):
             self._event("read", name, offset, size)
         if "hang_at" in rule and offset <= rule["hang_at"] < end:
-            self._hang(name, offset, size, rule)
+            self._hang(name, offset, size, "hang_at", rule["hang_seconds"])
+        if "stall_from" in rule and rule["stall_from"] < end:
+            self._hang(name, offset, size, "stall_from", rule["stall_seconds"])
         if "end_at" in rule:
             if offset >= rule["end_at"]:
                 self._event("end", name, offset, size)
@@ -281,10 +292,10 @@ class FaultsFS(fuse.Fuse):
         self._event("eio", name, offset, size)
         return -errno.EIO
 
-    def _hang(self, name, offset, size, rule):
+    def _hang(self, name, offset, size, key, seconds):
         reader = self.GetContext()["pid"]   # the reading thread's id
         self._event("hang", name, offset, size)
-        deadline = time.monotonic() + rule["hang_seconds"]
+        deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             # Only this thread waits: the others go on serving reads and getattr.
             time.sleep(min(0.1, max(0, deadline - time.monotonic())))
@@ -294,7 +305,7 @@ class FaultsFS(fuse.Fuse):
                 self._event("hang-killed", name, offset, size)
                 raise OSError(errno.EINTR, "reader killed")
             try:
-                if "hang_at" not in self._rule(name):
+                if key not in self._rule(name):
                     break
             except ValueError:
                 pass   # a rules file half rewritten by hand: the hang goes on

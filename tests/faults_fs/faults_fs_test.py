@@ -408,6 +408,48 @@ class HangTest(MountedTest):
         kinds = [e[0] for e in self.mount.events() if e[0].startswith("hang")]
         self.assertEqual(kinds, ["hang", "hang-end"])
 
+    def test_every_read_past_stall_from_stalls_and_counts_as_a_hang(self):
+        self.mount.write_rules({"disc.nrg": {"stall_from": 8192, "stall_seconds": 0.1}})
+        fd = self.open()
+        self.assertEqual(os.pread(fd, 4096, 0), DISC[:4096])   # short of it: no stall
+        for offset in (4096, 8192, 40960):
+            self.assertEqual(os.pread(fd, 8192, offset), DISC[offset:offset + 8192])
+        stalls = [e[:3] for e in self.mount.events() if e[0] == "hang"]
+        self.assertEqual(stalls, [("hang", 4096, 8192), ("hang", 8192, 8192), ("hang", 40960, 8192)])
+        self.assertEqual(3, len([e for e in self.mount.events() if e[0] == "hang-end"]))
+
+    def test_a_stall_ends_when_stall_from_leaves_the_rules(self):
+        self.mount.write_rules({"disc.nrg": {"stall_from": 0, "stall_seconds": LONG_HANG}})
+        stalled = InThread(os.pread, self.open(), 100, 0)
+        self.mount.wait_for_event("hang", "disc.nrg")
+        self.mount.write_rules({})
+        self.assertEqual(stalled.outcome(), DISC[:100])
+
+
+class VanishTest(unittest.TestCase):
+
+    def test_reads_fail_once_the_file_system_is_gone(self):
+        # A share that goes away: the read it was serving and every later one
+        # fail, and with no EIO, which a scratch gives.
+        with FaultsMount(backing, {"disc.nrg": {"hang_at": 4096, "hang_seconds": LONG_HANG}}) as mount:
+            fd = os.open(mount.file("disc.nrg"), os.O_RDONLY)
+            try:
+                hung = InThread(os.pread, fd, 4096, 4096)
+                mount.wait_for_event("hang", "disc.nrg")
+                mount.vanish()
+                with self.assertRaises(OSError) as caught:
+                    hung.outcome()
+                self.assertEqual(caught.exception.errno, errno.ECONNABORTED)
+                with self.assertRaises(OSError) as caught:
+                    os.pread(fd, 100, 0)
+                self.assertEqual(caught.exception.errno, errno.ENOTCONN)
+            finally:
+                try:
+                    os.close(fd)   # its flush fails as well
+                except OSError:
+                    pass
+        self.assertFalse(mounted(mount.mountpoint))
+
 
 class PageCacheTest(MountedTest):
     direct_io = False

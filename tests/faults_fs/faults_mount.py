@@ -211,6 +211,13 @@ class FaultsMount:
         if still:
             raise RuntimeError(f"faults_fs: {self.mountpoint} is still mounted")
 
+    def vanish(self):
+        """The file system dies as a share or a drive goes away: its process is
+        killed, a read it was serving fails (ECONNABORTED) and every later one
+        too (ENOTCONN); unmount() still tidies up."""
+        self.process.kill()
+        self.process.wait()
+
     def _close_lifeline(self):
         if self._lifeline is not None:
             os.close(self._lifeline)
