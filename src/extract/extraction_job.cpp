@@ -107,7 +107,7 @@ bool OpenJobOutput(const char* path, const ImageFile& image, OutputFile* video)
     return false;
 }
 
-DWORD WINAPI ExtractionWorker(LPVOID)
+DWORD RunWorker()
 {
     Utf8Path imagePath;
     Utf8Path videoPath;
@@ -132,7 +132,8 @@ DWORD WINAPI ExtractionWorker(LPVOID)
                                              &counts, job.stopRequested);
 
     if (result == VideoCopied) PlaySystemSound(COMPLETION_SOUND, NULL, SND_ASYNC);
-    SetStartLabel(LABEL_START);
+    // After a Stop the label is the Stop's, or a kept press's.
+    if (!job.stopRequested.load()) SetStartLabel(LABEL_START);
     // A file that this run made and that got no video goes again, through
     // its own handle: another file that has come to its path meanwhile is
     // never the one removed. A file that was there before is as it was.
@@ -144,6 +145,13 @@ DWORD WINAPI ExtractionWorker(LPVOID)
     if (message == NO_MESSAGE) return 0;
     ShowWorkerError(message);
     return static_cast<DWORD>(-1);
+}
+
+DWORD WINAPI ExtractionWorker(LPVOID)
+{
+    DWORD result = RunWorker();
+    PostMessageA(mainWindow, MSG_WORKER_ENDED, GetCurrentThreadId(), 0);
+    return result;
 }
 
 // Forgets a worker that has ended by itself, releasing its thread handle.
@@ -253,18 +261,42 @@ void ToggleExtraction()
         StopExtraction();
         return;
     }
+    // A press that waits for a stopped worker to end is given up by the next.
+    if (job.startWaits) {
+        job.startWaits = false;
+        SetStartLabel(LABEL_START);
+        return;
+    }
     if (job.imagePath[0] == '\0' || job.videoPath[0] == '\0') {
         ShowError(MSG_FILES_MISSING);
         return;
     }
     // A stopped worker still in a call that does not return holds the job's
-    // files: the next run starts once it has ended.
+    // files: the next run starts once it has ended (OnWorkerEnded).
     if (job.worker != NULL) {
         CancelWorkerIo();
         if (!AwaitWorker(STOP_PATIENCE_MS)) {
-            MessageBeep(MB_OK);
+            job.startWaits = true;
+            SetStartLabel(LABEL_STOP);
             return;
         }
+    }
+    StartExtraction();
+}
+
+void OnWorkerEnded(DWORD workerThreadId)
+{
+    // The worker posts this just before it returns; one of an earlier run,
+    // come late, is no word of the worker now.
+    if (job.worker != NULL && workerThreadId != job.workerThreadId) return;
+    if (job.worker != NULL) AwaitWorker(STOP_PATIENCE_MS);
+    if (!job.startWaits || job.worker != NULL) return;
+    job.startWaits = false;
+    // The paths as they stand now; a chooser cancelled meanwhile left one empty.
+    if (job.imagePath[0] == '\0' || job.videoPath[0] == '\0') {
+        SetStartLabel(LABEL_START);
+        ShowError(MSG_FILES_MISSING);
+        return;
     }
     StartExtraction();
 }

@@ -66,6 +66,9 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:
         OnCommand(LOWORD(wParam));
         return 0;
+    case MSG_WORKER_ENDED:
+        OnWorkerEnded(static_cast<DWORD>(wParam));
+        return TRUE;
     case WM_CLOSE:
         // Ends at once, also during a run; the output keeps what was written.
         EndDialog(window, 0);

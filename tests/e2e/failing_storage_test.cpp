@@ -112,8 +112,12 @@ TEST_F(FailingStorage, StopDuringAHungReadAnswersAtOnceAndACloseEndsTheProgram)
     // Back in its loop long before the read returns: the label, posted input.
     EXPECT_TRUE(WaitUntil([&] { return ControlText(app, IDC_BTN_START) == START_LABEL; }, 5000));
     EXPECT_TRUE(TakesPostedInput(app));
-    // A press meanwhile starts nothing: the stopped worker still holds the
-    // job's files. The window goes on answering.
+    // A press meanwhile is kept, and says so: the stopped worker still holds
+    // the job's files, and the run starts once it has ended. A second press
+    // gives that up. The window goes on answering.
+    Press(app, IDC_BTN_START);
+    EXPECT_TRUE(TakesPostedInput(app));
+    EXPECT_EQ(STOP_LABEL, ControlText(app, IDC_BTN_START));
     Press(app, IDC_BTN_START);
     EXPECT_TRUE(TakesPostedInput(app));
     EXPECT_EQ(START_LABEL, ControlText(app, IDC_BTN_START));
@@ -151,6 +155,24 @@ TEST_F(FailingStorage, AStoppedWorkerEndsByItselfAndTheNextRunStartsAfresh)
     EXPECT_TRUE(WaitUntil([&] { return ControlText(app, IDC_BTN_START) == STOP_LABEL; }));
     ASSERT_TRUE(WaitForRunToEnd(app, videoPath));
     EXPECT_TRUE(TailFrom(BuildImage(LAYOUT, 500), MARKER_AT) == ReadWholeFile(videoPath));
+}
+
+TEST_F(FailingStorage, APressWhileAStoppedWorkerHangsStartsTheRunOnceItHasEnded)
+{
+    std::string videoPath;
+    ASSERT_TRUE(StartIntoAHang(app, 3, &videoPath));
+    Press(app, IDC_BTN_START);
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(app, IDC_BTN_START) == START_LABEL; }, 5000));
+    // The read still hangs: the press is kept, the label tells it.
+    WriteMirrorRules("{}");
+    Press(app, IDC_BTN_START);
+    EXPECT_TRUE(TakesPostedInput(app));
+    EXPECT_EQ(STOP_LABEL, ControlText(app, IDC_BTN_START));
+    // The read returns, the stopped worker ends, and the kept press's run
+    // goes to the end by itself, the mirror's hang gone for the new open.
+    ASSERT_TRUE(WaitForRunToEnd(app, videoPath));
+    EXPECT_TRUE(TailFrom(BuildImage(LAYOUT, 500), MARKER_AT) == ReadWholeFile(videoPath));
+    EXPECT_FALSE(MessageBoxShown(app));
 }
 
 // Whether `upper` lies above `lower` among the top-level windows.
