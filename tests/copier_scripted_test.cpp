@@ -161,7 +161,7 @@ TEST(Copier, TheSearchAloneReadsUpToTheMarkerAndWritesNothing)
     script.image = BuildImage("..M..", 10);
     ScriptInUse inUse(script);
     unsigned char block[BLOCK_SIZE];
-    VideoStart start = {7, {7, PieceFull}};
+    VideoStart start = {7, {7, PieceFull, {}}};
     ExtractResult ended = VideoCopied;
     CopyRules rules = RulesOf(script);
     CopyCounts counts;
@@ -328,7 +328,8 @@ TEST_P(CopierDamage, EveryCapacityLeavesTheBlocksThatCouldBeRead)
         for (std::uint64_t i = 0; i < c.unreadable && i < FIRST_UNREADABLE_KEPT; ++i) {
             EXPECT_EQ(c.failFrom / BLOCK_SIZE * BLOCK_SIZE + i * BLOCK_SIZE, counts.read.firstUnreadable[i]);
         }
-        if (!c.skipBad) {
+        // The window's block by block copy keeps every block before a failure without reading again.
+        if (capacity == BLOCK_SIZE && !c.skipBad) {
             EXPECT_EQ(0, script.seeks);
         }
     }
@@ -373,7 +374,8 @@ TEST(Copier, APipeIsSearchedBlockByBlockAsItsBlocksArrive)
     file.image = script.image;
     ScriptInUse fileInUse(file);
     EXPECT_EQ(VideoCopied, Extract(file, piece.data(), MIB, RulesOf(file)));
-    EXPECT_EQ(2, file.reads);  // a whole piece, then the rest to the image's end
+    // In requests of READ_REQUEST_BYTES, the last one short at the image's end.
+    EXPECT_EQ(static_cast<int>((file.image.size() + READ_REQUEST_BYTES - 1) / READ_REQUEST_BYTES), file.reads);
 }
 
 TEST(CopierDamage, AnImageThatGrowsIsCopiedAsFarAsItHadGrown)
@@ -395,12 +397,10 @@ TEST(CopierDamage, AStopCuttingAPieceShortKeepsItsWholeBlocks)
 {
     // A slow pipe fills a 1 MiB piece: the stop comes with half a piece and
     // a bit in, and those whole blocks are written before the stop is told.
-    // The search reads the pipe a block at a time, so the marker block is
-    // the first read, and the piece that the stop cuts short the third.
     BlockScript script;
     script.image = BuildImage("M" + std::string(1000, '.'));
     script.shortOnceAt = MIB + MIB / 2 + 100;  // where the pipe's writer was when the stop came
-    script.stopAfterRead = 3;
+    script.stopWithShortOnce = true;
     ScriptInUse inUse(script);
     std::vector<unsigned char> piece(MIB);
     EXPECT_EQ(Stopped, Extract(script, piece.data(), MIB, RulesOf(script, false)));
@@ -606,6 +606,150 @@ TEST_P(SplitCopy, EachRecordingInAFileOfItsOwn)
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplitCopy, ::testing::ValuesIn(kSplits),
                          [](const ::testing::TestParamInfo<SplitCase>& info) {
+                             return TestNameOf(info.param.name);
+                         });
+
+}  // namespace
+
+namespace {
+
+// Media that fail a whole request, a device that goes away, and a clustered
+// scratch read past at the cost of a few failing reads.
+std::vector<unsigned char> WithZeros(std::vector<unsigned char> bytes, const std::vector<std::pair<int, int>>& blocks)
+{
+    for (const auto& run : blocks) {
+        std::fill(bytes.begin() + run.first * BLOCK_SIZE, bytes.begin() + run.second * BLOCK_SIZE, 0);
+    }
+    return bytes;
+}
+
+TEST(CopierDamage, AWholeRequestThatFailsLosesNoGoodBlockBeforeIt)
+{
+    // Block 511 is bad, and a drive fails every request that touches it:
+    // the blocks before it are read again one at a time, and kept.
+    const std::vector<unsigned char> image = BuildImage("M" + std::string(1000, '.'));
+    for (std::uint32_t capacity : {8 * BLOCK_SIZE, static_cast<std::uint32_t>(MIB)}) {
+        SCOPED_TRACE("capacity " + std::to_string(capacity));
+        BlockScript script;
+        script.image = image;
+        script.failFrom = 511 * BLOCK_SIZE;
+        script.failTo = 512 * BLOCK_SIZE;
+        script.failWholeRead = true;
+        ScriptInUse inUse(script);
+        std::vector<unsigned char> buffer(capacity);
+        EXPECT_EQ(ReadFailed, Extract(script, buffer.data(), capacity, RulesOf(script)));
+        std::vector<unsigned char> expected(image.begin(), image.begin() + 511 * BLOCK_SIZE);
+        EXPECT_TRUE(expected == script.output) << script.output.size() / BLOCK_SIZE << " blocks kept";
+    }
+}
+
+TEST(CopierDamage, ADeviceThatHasGoneIsNoScratch)
+{
+    // A share that went away fails every read from the 4th on: --skip-bad
+    // takes none of that for unreadable blocks, and the run ends as a read
+    // error with the whole blocks that came.
+    const std::vector<unsigned char> image = BuildImage("M" + std::string(2000, '.'));
+    BlockScript script;
+    script.image = image;
+    script.goneFromRead = 4;
+    ScriptInUse inUse(script);
+    std::vector<unsigned char> piece(MIB);
+    CopyCounts counts;
+    EXPECT_EQ(ReadFailed, Extract(script, piece.data(), MIB, RulesOf(script, true, true), &counts));
+    EXPECT_EQ(0u, counts.read.unreadableBlocks.load());
+    std::vector<unsigned char> expected(image.begin(), image.begin() + 3 * READ_REQUEST_BYTES);
+    EXPECT_TRUE(expected == script.output) << script.output.size() / BLOCK_SIZE << " blocks kept";
+}
+
+struct ClusterCase {
+    const char* name;
+    std::vector<std::pair<int, int>> clusters;  // [first, end) blocks, failing whole requests
+    int failedReads;
+};
+
+// Requests of 64 blocks: a cluster inside one costs that request and one
+// read at each of its edges; one across two requests, both requests and
+// both edges of each. Two clusters in one request with good units between
+// them: the run between their outer edges is swept again in units of 16
+// blocks, and each unit that fails trimmed in turn.
+const ClusterCase kClusters[] = {
+    {"three clusters, each inside a request", {{100, 116}, {260, 276}, {420, 436}}, 9},
+    {"a cluster across two requests", {{56, 72}}, 6},
+    {"two clusters in one request", {{130, 146}, {170, 186}}, 12},
+    {"a single bad block", {{300, 301}}, 2},
+};
+
+class ClusteredScratch : public ::testing::TestWithParam<ClusterCase> {};
+
+TEST_P(ClusteredScratch, AFewFailingReadsEach)
+{
+    const ClusterCase& c = GetParam();
+    const std::vector<unsigned char> image = BuildImage("M" + std::string(599, '.'));
+    BlockScript script;
+    script.image = image;
+    script.failWholeRead = true;
+    ScriptInUse inUse(script);
+    // The script has one scratch; the others are the same rule over again.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> bad;
+    for (const auto& cluster : c.clusters) bad.push_back({cluster.first * BLOCK_SIZE, cluster.second * BLOCK_SIZE});
+    script.failFrom = bad[0].first;
+    script.failTo = bad[0].second;
+    script.moreScratches = std::vector<std::pair<std::uint64_t, std::uint64_t>>(bad.begin() + 1, bad.end());
+    std::vector<unsigned char> piece(MIB);
+    CopyCounts counts;
+    EXPECT_EQ(VideoCopied, Extract(script, piece.data(), MIB, RulesOf(script, true, true), &counts));
+    EXPECT_TRUE(WithZeros(image, c.clusters) == script.output) << "not every good block, or zeros elsewhere";
+    std::uint64_t blocks = 0;
+    for (const auto& cluster : c.clusters) blocks += static_cast<std::uint64_t>(cluster.second - cluster.first);
+    EXPECT_EQ(blocks, counts.read.unreadableBlocks.load());
+    EXPECT_EQ(blocks, counts.unreadableInVideo.load());
+    EXPECT_EQ(c.failedReads, script.failedReads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClusteredScratch, ::testing::ValuesIn(kClusters),
+                         [](const ::testing::TestParamInfo<ClusterCase>& info) {
+                             return TestNameOf(info.param.name);
+                         });
+
+struct BeforeVideoCase {
+    const char* name;
+    int markerBlock;
+    int badBlock;
+    std::uint32_t capacity;
+    bool startMayBeUnread;
+};
+
+// A video's blocks all begin like its first: an unreadable block right
+// before the first one found may have been the real first, one with a
+// readable block between cannot.
+const BeforeVideoCase kBeforeVideo[] = {
+    {"a readable block between", 3, 1, MIB, false},
+    {"right before it", 3, 2, MIB, true},
+    {"right before it, at the end of the piece before", 8, 7, 8 * BLOCK_SIZE, true},
+    {"at the end of the piece before, a block between", 9, 7, 8 * BLOCK_SIZE, false},
+};
+
+class BeforeTheVideo : public ::testing::TestWithParam<BeforeVideoCase> {};
+
+TEST_P(BeforeTheVideo, AnUnreadableBlockLeavesTheOutputWhole)
+{
+    const BeforeVideoCase& c = GetParam();
+    BlockScript script;
+    script.image = BuildImage(std::string(c.markerBlock, '.') + "M....");
+    script.failFrom = c.badBlock * BLOCK_SIZE;
+    script.failTo = script.failFrom + BLOCK_SIZE;
+    ScriptInUse inUse(script);
+    std::vector<unsigned char> piece(c.capacity);
+    CopyCounts counts;
+    EXPECT_EQ(VideoCopied, Extract(script, piece.data(), c.capacity, RulesOf(script, true, true), &counts));
+    EXPECT_EQ(1u, counts.read.unreadableBlocks.load());
+    EXPECT_EQ(0u, counts.unreadableInVideo.load());
+    EXPECT_EQ(c.startMayBeUnread, counts.startMayBeUnread);
+    EXPECT_TRUE(TailFrom(script.image, c.markerBlock * BLOCK_SIZE) == script.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BeforeTheVideo, ::testing::ValuesIn(kBeforeVideo),
+                         [](const ::testing::TestParamInfo<BeforeVideoCase>& info) {
                              return TestNameOf(info.param.name);
                          });
 

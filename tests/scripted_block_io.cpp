@@ -18,9 +18,16 @@ bool Deliverable(BlockScript& s, std::uint64_t at, std::uint64_t* want)
     if (s.shortOnceAt != NOWHERE && at <= s.shortOnceAt && at + *want > s.shortOnceAt) {
         *want = s.shortOnceAt - at;
         s.shortOnceAt = NOWHERE;
+        if (s.stopWithShortOnce) s.stopRequested = true;
+    }
+    for (const auto& scratch : s.moreScratches) {
+        if (at + *want > scratch.first && at < scratch.second) {
+            *want = at >= scratch.first || s.failWholeRead ? 0 : scratch.first - at;
+            return false;
+        }
     }
     if (s.failFrom != NOWHERE && at + *want > s.failFrom && at < s.failTo) {
-        *want = at >= s.failFrom ? 0 : s.failFrom - at;
+        *want = at >= s.failFrom || s.failWholeRead ? 0 : s.failFrom - at;
         if (s.recoverAfter > 0 && --s.recoverAfter == 0) s.failFrom = NOWHERE;
         return false;
     }
@@ -34,7 +41,8 @@ bool ReadBytes(BlockFile, unsigned char* buffer, std::uint32_t capacity, std::ui
     BlockScript& s = *activeScript;
     ++s.reads;
     *delivered = 0;
-    bool ok = s.reads != s.failReadAt;
+    s.lastFailureGone = s.goneFromRead != 0 && s.reads >= s.goneFromRead;
+    bool ok = s.reads != s.failReadAt && !s.lastFailureGone;
     if (ok) {
         std::uint64_t n = capacity;
         ok = Deliverable(s, s.readPosition, &n);
@@ -50,7 +58,13 @@ bool ReadBytes(BlockFile, unsigned char* buffer, std::uint32_t capacity, std::ui
     if (s.reads == s.growAfterRead) s.image.insert(s.image.end(), s.growth.begin(), s.growth.end());
     if (s.reads == s.shrinkAfterRead) s.image.resize(s.shrinkTo);
     if (s.reads == s.stopAfterRead) s.stopRequested = true;
+    if (!ok) ++s.failedReads;
     return ok;
+}
+
+bool ReadFailedOnTheMedium()
+{
+    return !activeScript->lastFailureGone;
 }
 
 bool SeekBytes(BlockFile, std::uint64_t offset)

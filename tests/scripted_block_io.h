@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 constexpr std::uint64_t NOWHERE = UINT64_MAX;
@@ -20,7 +21,11 @@ struct BlockScript {
     std::uint64_t failFrom = NOWHERE;
     std::uint64_t failTo = NOWHERE;
     int recoverAfter = 0;
+    bool failWholeRead = false;  // a read that touches the scratch fails whole, as some drives fail a command
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> moreScratches;  // alike, never recovering
+    int goneFromRead = 0;   // from the n-th read on, every read fails as a device that has gone (0: never)
     std::uint64_t shortOnceAt = NOWHERE;  // the first read that reaches it stops there; later ones go on
+    bool stopWithShortOnce = false;       // and the stop request is raised as that read returns
     std::uint64_t endAt = NOWHERE;        // reads deliver nothing from here on, whatever the size says
     int shrinkAfterRead = 0;              // after the n-th read the image is cut to shrinkTo bytes
     std::uint64_t shrinkTo = 0;
@@ -29,9 +34,11 @@ struct BlockScript {
     int stopAfterRead = 0;  // the stop request is raised once the n-th read returns
     int stopAfterWrite = 0;
     int reads = 0;
+    int failedReads = 0;
     int writes = 0;
     int seeks = 0;
     std::uint64_t readPosition = 0;
+    bool lastFailureGone = false;
     std::atomic<bool> stopRequested{false};
 };
 

@@ -16,7 +16,7 @@ enum ExitCode {
                                // it, a broken link, and a terminal as standard output without --force
     ExitReadFailed = 5,
     ExitWriteFailed = 6,       // also --help or --version that cannot be written
-    ExitSomeUnreadable = 7,    // --skip-bad: the video copied, some blocks unreadable and zeros in their place
+    ExitSomeUnreadable = 7,    // --skip-bad: the video copied, but some of its blocks unreadable (zeros in their place)
     ExitHungUp = 129,          // what shells report for a program ended by SIGHUP (terminal closed)
     ExitStopped = 130,         // and by SIGINT (Ctrl-C)
     ExitTerminated = 143,      // and by SIGTERM

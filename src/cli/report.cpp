@@ -50,11 +50,16 @@ const char TEXT_UNREADABLE_MANY[] = "Не прочиталось";
 const char* const TEXT_BLOCK_FORMS[3] = {"блок", "блока", "блоков"};
 const char TEXT_ZERO_IN_ITS_PLACE[] = "в файле видео на его месте нули.";
 const char TEXT_ZEROS_IN_THEIR_PLACE[] = "в файле видео на их месте нули.";
+const char TEXT_ZEROS_IN_PLACE_OF[] = "в файле видео на месте";  // "... 3 из них нули."
+const char TEXT_OF_THEM[] = "из них";
+const char TEXT_ZEROS[] = "нули";
 const char TEXT_IT_STARTS_AT[] = "Он начинается с байта";
 const char TEXT_THEY_START_AT[] = "Они начинаются с байтов";
 const char TEXT_FIRST_START_AT[] = "Первые три из них начинаются с байтов";
 static_assert(FIRST_UNREADABLE_KEPT == 3, "TEXT_FIRST_START_AT counts the places told");
 const char TEXT_AND[] = "и";
+const char TEXT_START_MAY_BE_LOST[] =
+    "Блок перед началом видео не прочитался: возможно, видео начиналось с него, и этого блока в файле видео нет.";
 const char TEXT_OUTPUT_BUSY[] =
     "В этот файл сейчас пишет другая программа (возможно, второй запуск kelto-extract). Ничего не изменено.";
 const char TEXT_OUTPUT_TAKEN_MEANWHILE[] =
@@ -175,21 +180,24 @@ void ReportCreatedFile(const char* videoPath, CreatedFileFate fate, int error)
 }
 
 // How many blocks --skip-bad took as zeros, how much that is, and where the
-// first ones were: "Не прочитались 10 блоков (20,0 КиБ): в файле видео на их
+// first ones were: "Не прочиталось 10 блоков (20,0 КиБ): в файле видео на их
 // месте нули. Первые из них начинаются с байтов 204 800, 206 848, 208 896…"
-// The zeros are named only where all of them went into the video: none
-// does before the video's start, with --video-only, or without a whole copy.
-void TellUnreadable(const char* imagePath, const CopyCounts& counts, bool zerosWritten)
+// The zeros are named only as far as the output holds them: none before
+// the video's start, none with --video-only, which leaves such blocks out,
+// and none past where a stop or a failure ended the copy.
+void TellUnreadable(const char* imagePath, const CopyCounts& counts, bool videoOnly)
 {
     std::uint64_t blocks = counts.read.unreadableBlocks.load();
     if (blocks == 0) return;
     bool one = blocks == 1;
-    zerosWritten = zerosWritten && counts.read.firstUnreadable[0] >= counts.videoStart;
-    std::string zeros = zerosWritten ? std::string(": ") + (one ? TEXT_ZERO_IN_ITS_PLACE : TEXT_ZEROS_IN_THEIR_PLACE)
-                                     : std::string(".");
+    std::uint64_t zeros = videoOnly ? 0 : counts.unreadableInVideo.load();
+    std::string where = zeros == 0       ? std::string(".")
+                        : zeros == blocks ? std::string(": ") + (one ? TEXT_ZERO_IN_ITS_PLACE : TEXT_ZEROS_IN_THEIR_PLACE)
+                                          : std::string(": ") + TEXT_ZEROS_IN_PLACE_OF + " " + GroupedCount(zeros) + " " +
+                                                TEXT_OF_THEM + " " + TEXT_ZEROS + ".";
     std::string text = std::string(IsSingular(blocks) ? TEXT_UNREADABLE_ONE : TEXT_UNREADABLE_MANY) + " " +
                        Counted(blocks, TEXT_BLOCK_FORMS[0], TEXT_BLOCK_FORMS[1], TEXT_BLOCK_FORMS[2]) + " (" +
-                       FormatSize(counts.read.unreadableBytes.load()) + ")" + zeros + " " +
+                       FormatSize(counts.read.unreadableBytes.load()) + ")" + where + " " +
                        (one                               ? TEXT_IT_STARTS_AT
                         : blocks <= FIRST_UNREADABLE_KEPT ? TEXT_THEY_START_AT
                                                           : TEXT_FIRST_START_AT);
@@ -201,7 +209,16 @@ void TellUnreadable(const char* imagePath, const CopyCounts& counts, bool zerosW
         text += before + GroupedCount(counts.read.firstUnreadable[i]);
     }
     text += blocks > FIRST_UNREADABLE_KEPT ? "…" : ".";
+    if (counts.startMayBeUnread) text += std::string(" ") + TEXT_START_MAY_BE_LOST;
     Report(imagePath, text.c_str(), 0);
+}
+
+// Whether the output lacks something that could not be read: zeros in it
+// (or, left out by --video-only, blocks missing from it), or a video's
+// first block that may have been the unreadable one before it.
+bool VideoDamaged(const CopyCounts& counts)
+{
+    return counts.unreadableInVideo.load() > 0 || counts.startMayBeUnread;
 }
 
 // The image's reads ended short of its size: it was cut shorter meanwhile,
@@ -322,12 +339,11 @@ ExitCode TellRunEnd(const Options& options, const RunEnd& end)
 {
     const char* imagePath = options.imagePath.c_str();
     const char* videoPath = end.videoPath;
-    // A stop or a failure may come before a piece with zeros is written.
-    bool zerosWritten = (end.result == VideoCopied || end.stoppedAfterCopy) && !options.videoOnly;
     const Ending& ending = EndingOf(end.result);
     if (end.result == VideoCopied) {
-        TellUnreadable(imagePath, *end.counts, zerosWritten);
-        return end.counts->read.unreadableBlocks.load() > 0 ? ExitSomeUnreadable : ExitVideoCopied;
+        TellUnreadable(imagePath, *end.counts, options.videoOnly || options.split);
+        // Unreadable blocks only before the video leave the output whole.
+        return VideoDamaged(*end.counts) ? ExitSomeUnreadable : ExitVideoCopied;
     }
     std::string text = ending.text != nullptr          ? ending.text
                        : end.result == ImageEndedEarly ? EndedEarlyText(end)
@@ -338,7 +354,7 @@ ExitCode TellRunEnd(const Options& options, const RunEnd& end)
     if (end.emptied && end.written == 0 && end.result != Stopped) {
         Report(videoPath, TEXT_EMPTIED_NOTHING_WRITTEN, 0);
     }
-    TellUnreadable(imagePath, *end.counts, zerosWritten);
+    TellUnreadable(imagePath, *end.counts, options.videoOnly || options.split);
     if (end.triedRemoval) {
         ReportCreatedFile(videoPath, end.removal, end.removalError);
     } else if (!end.copying) {

@@ -3,6 +3,7 @@
 #include "run.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -22,8 +23,9 @@ namespace {
 const std::uint32_t PIECE_BYTES = 1024 * 1024;
 static_assert(PIECE_BYTES % BLOCK_SIZE == 0, "pieces of whole blocks");
 
-// One block, for a run that cannot have a piece's memory.
-unsigned char block[BLOCK_SIZE];
+// One block, for a run that cannot have a piece's memory; aligned so that
+// it lies within one page, as a piece's requests do (see TakeBuffer).
+alignas(BLOCK_SIZE) unsigned char block[BLOCK_SIZE];
 CopyCounts counts;
 
 // The run's output, for a forced end's last words on another thread: set
@@ -104,19 +106,26 @@ CopyRules RulesFor(const ImageFile& image, const Options& options)
 struct Buffer {
     unsigned char* bytes;
     std::uint32_t capacity;
-    bool allocated;
+    void* allocated;
 };
+
+// A piece starts at a page, so that each of its requests covers whole
+// pages: the kernel cuts a request of a file system such as FUSE at
+// READ_REQUEST_BYTES of pages, and a buffer off a page would turn each
+// request into two, which a stop cannot come between.
+const std::uintptr_t PAGE_BYTES = 4096;
 
 Buffer TakeBuffer()
 {
-    unsigned char* piece = static_cast<unsigned char*>(std::malloc(PIECE_BYTES));
-    if (piece != nullptr) return {piece, PIECE_BYTES, true};
-    return {block, BLOCK_SIZE, false};
+    void* room = std::malloc(PIECE_BYTES + PAGE_BYTES);
+    if (room == nullptr) return {block, BLOCK_SIZE, nullptr};
+    std::uintptr_t at = (reinterpret_cast<std::uintptr_t>(room) + PAGE_BYTES - 1) & ~(PAGE_BYTES - 1);
+    return {reinterpret_cast<unsigned char*>(at), PIECE_BYTES, room};
 }
 
 void GiveBack(const Buffer& buffer)
 {
-    if (buffer.allocated) std::free(buffer.bytes);
+    std::free(buffer.allocated);
 }
 
 // The run's end with the output as the tidy-up leaves it: the file that

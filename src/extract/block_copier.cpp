@@ -63,7 +63,7 @@ ExtractResult EndOfRun(PieceEnd end, ExtractResult atImageEnd)
 bool FindVideo(BlockFile imageFile, unsigned char* buffer, std::uint32_t capacity, const CopyRules& rules,
                CopyCounts* counts, VideoStart* start, const std::atomic<bool>& stopRequested, ExtractResult* ended)
 {
-    ImageReader reader = {imageFile, &rules.image, &counts->read, &stopRequested};
+    ImageReader reader = {imageFile, &rules.image, &counts->read, &stopRequested, false};
     // An image that tells no size (a pipe) hands over its blocks as its
     // writer puts them in: each is searched as it arrives, in its place in
     // the buffer, so that the video is found as soon as it is there, also by
@@ -71,6 +71,7 @@ bool FindVideo(BlockFile imageFile, unsigned char* buffer, std::uint32_t capacit
     // piece at once.
     std::uint32_t step = rules.image.imageSize < 0 ? BLOCK_SIZE : capacity;
     std::uint32_t filled = 0;
+    bool lastBlockUnreadable = false;  // of the piece before
     for (;;) {
         if (filled + step > capacity) filled = 0;
         Piece piece = ReadPiece(&reader, buffer + filled, step);
@@ -88,8 +89,11 @@ bool FindVideo(BlockFile imageFile, unsigned char* buffer, std::uint32_t capacit
             std::uint32_t rest = piece.delivered - at;
             if (rules.videoOnly && rest < BLOCK_SIZE) break;
             if (IsMarkerBlock(buffer + filled + at, rest)) {
-                *start = {filled + at, {filled + piece.delivered, piece.end}};
+                Piece found = piece;
+                found.delivered += filled;
+                *start = {filled + at, found};
                 counts->videoStart = counts->read.position.load() - piece.delivered + at;
+                counts->startMayBeUnread = at == 0 ? lastBlockUnreadable : UnreadableIn(piece, at - BLOCK_SIZE, at) > 0;
                 return true;
             }
         }
@@ -100,6 +104,7 @@ bool FindVideo(BlockFile imageFile, unsigned char* buffer, std::uint32_t capacit
             *ended = EndOfRun(piece.end, NoVideoFound);
             return false;
         }
+        lastBlockUnreadable = UnreadableIn(piece, piece.delivered - BLOCK_SIZE, piece.delivered) > 0;
         filled += piece.delivered;
     }
 }
@@ -110,7 +115,7 @@ ExtractResult CopyVideo(BlockFile imageFile, BlockFile videoFile, unsigned char*
 {
     // The marker block is the output's first block, and a short read (the
     // image's tail, possibly empty) is written as it is and ends the copy.
-    ImageReader reader = {imageFile, &rules.image, &counts->read, &stopRequested};
+    ImageReader reader = {imageFile, &rules.image, &counts->read, &stopRequested, false};
     std::uint32_t from = start.at;
     Piece piece = start.piece;
     counts->copying.store(true);
@@ -121,6 +126,7 @@ ExtractResult CopyVideo(BlockFile imageFile, BlockFile videoFile, unsigned char*
         if (piece.delivered > from && !WriteFrom(videoFile, buffer, from, piece.delivered, rules, counts)) {
             return StopCameWith(reader, videoFile) ? Stopped : WriteFailed;
         }
+        counts->unreadableInVideo.fetch_add(UnreadableIn(piece, from, piece.delivered));
         if (piece.end != PieceFull) return EndOfRun(piece.end, VideoCopied);
         piece = ReadPiece(&reader, buffer, capacity);
         from = 0;
@@ -182,6 +188,7 @@ bool WalkRecordings(RecordingWalk* walk, unsigned char* buffer, std::uint32_t ca
             if (place == RecordingBegins && !(first && walk->writing)) {
                 written = WriteRun(walk, buffer, runFrom, at);
                 if (!written) break;
+                if (walk->writing) counts->unreadableInVideo.fetch_add(UnreadableIn(piece, from, at));
                 *start = {at, piece};
                 return true;
             }
@@ -197,6 +204,7 @@ bool WalkRecordings(RecordingWalk* walk, unsigned char* buffer, std::uint32_t ca
             *ended = StopCameWith(walk->reader, walk->videoFile) ? Stopped : WriteFailed;
             return false;
         }
+        if (walk->writing) counts->unreadableInVideo.fetch_add(UnreadableIn(piece, from, piece.delivered));
         counts->leftOutBytes.fetch_add(piece.delivered - at, std::memory_order_relaxed);
         if (piece.end != PieceFull) {
             *ended = EndOfRun(piece.end, VideoCopied);
@@ -214,7 +222,7 @@ bool FindRecording(BlockFile imageFile, unsigned char* buffer, std::uint32_t cap
                    const std::atomic<bool>& stopRequested, ExtractResult* ended)
 {
     if (!FindVideo(imageFile, buffer, capacity, rules, counts, start, stopRequested, ended)) return false;
-    RecordingWalk walk = {{imageFile, &rules.image, &counts->read, &stopRequested}, 0, false, track, counts};
+    RecordingWalk walk = {{imageFile, &rules.image, &counts->read, &stopRequested, false}, 0, false, track, counts};
     // Menus at the start are passed over; a disc with menus alone holds no video.
     if (WalkRecordings(&walk, buffer, capacity, start, ended)) return true;
     if (*ended == VideoCopied) *ended = NoVideoFound;
@@ -227,7 +235,7 @@ bool CopyRecording(BlockFile imageFile, BlockFile videoFile, unsigned char* buff
 {
     counts->copying.store(true);
     counts->recordings.fetch_add(1);
-    RecordingWalk walk = {{imageFile, &rules.image, &counts->read, &stopRequested}, videoFile, true, track, counts};
+    RecordingWalk walk = {{imageFile, &rules.image, &counts->read, &stopRequested, false}, videoFile, true, track, counts};
     return WalkRecordings(&walk, buffer, capacity, start, ended);
 }
 

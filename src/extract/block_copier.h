@@ -54,7 +54,14 @@ struct CopyCounts {
     std::atomic<std::uint64_t> leftOutBytes{0};      // that videoOnly did not write
     std::atomic<std::uint64_t> menusLeftOut{0};      // that a split copy passed over
     std::atomic<std::uint64_t> recordings{0};        // that a split copy began to write
+    // Unreadable blocks from the video's first block on, which the output
+    // holds as zeros (or, as videoOnly leaves them out, lacks).
+    std::atomic<std::uint64_t> unreadableInVideo{0};
     std::uint64_t videoStart = 0;  // where the video's first block lies, from where the copier started
+    // The block just before the video's first was taken as zeros: a video's
+    // blocks all begin like its first, so the video may have begun there.
+    // One further back, with a readable block between, cannot have been its start.
+    bool startMayBeUnread = false;
 };
 
 // Both files are open, the image where the copier starts and the output at

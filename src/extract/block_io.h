@@ -17,6 +17,13 @@ typedef std::intptr_t BlockFile;
 // program catches signals only to stop, never to be resumed.
 bool ReadBytes(BlockFile file, unsigned char* buffer, std::uint32_t capacity, std::uint32_t* delivered);
 
+// After a ReadBytes that failed: whether the medium failed there, as a
+// scratch or a bad sector fails (EIO; on Windows the CRC and sector errors),
+// rather than a device or a share that has gone (ENOTCONN, ENODEV, ENXIO,
+// ESTALE; ERROR_DEV_NOT_EXIST, ERROR_NETNAME_DELETED, ...) or anything
+// else. Only the medium's failure is a place to read past.
+bool ReadFailedOnTheMedium();
+
 // Writes `count` bytes from `bytes`. Returns false unless all of them were
 // written, also when a caught signal cut the write short; `*written`, when
 // given, tells how many were, also after a failure.

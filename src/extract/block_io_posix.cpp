@@ -1,6 +1,7 @@
 // The copier's file operations on POSIX descriptors.
 #include "block_io.h"
 
+#include <cerrno>
 #include <unistd.h>
 
 bool ReadBytes(BlockFile file, unsigned char* buffer, std::uint32_t capacity, std::uint32_t* delivered)
@@ -16,6 +17,11 @@ bool ReadBytes(BlockFile file, unsigned char* buffer, std::uint32_t capacity, st
         *delivered += static_cast<std::uint32_t>(got);
     }
     return true;
+}
+
+bool ReadFailedOnTheMedium()
+{
+    return errno == EIO;
 }
 
 bool SeekBytes(BlockFile file, std::uint64_t offset)

@@ -23,6 +23,37 @@ bool ReadBytes(BlockFile file, unsigned char* buffer, std::uint32_t capacity, st
     return true;
 }
 
+namespace {
+
+// Wine reports the host's EIO, a scratch, as ERROR_NOT_READY, which on
+// Windows means a drive without its disc; a device or share that has gone
+// comes from it as ERROR_GEN_FAILURE and the like.
+bool UnderWine()
+{
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != NULL && GetProcAddress(ntdll, "wine_get_version") != NULL;
+}
+
+}  // namespace
+
+bool ReadFailedOnTheMedium()
+{
+    switch (GetLastError()) {
+    case ERROR_CRC:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_READ_FAULT:
+    case ERROR_SEEK:
+    case ERROR_IO_DEVICE:
+    case ERROR_DISK_CORRUPT:
+    case ERROR_FILE_CORRUPT:
+        return true;
+    case ERROR_NOT_READY:
+        return UnderWine();
+    default:
+        return false;
+    }
+}
+
 bool SeekBytes(BlockFile file, std::uint64_t offset)
 {
     LARGE_INTEGER at;

@@ -22,10 +22,16 @@ struct ImageRules {
     std::int64_t imageSize;
     // The file's position where the copier starts, from which SeekBytes counts.
     std::uint64_t imageStart;
-    // On a read error, the piece is read again block by block from the
-    // failing place; a block that fails twice is taken as 2048 zero bytes
-    // (and so is no marker), and the reads go on after it. Needs an image
-    // whose size is told, and SeekBytes.
+    // Where the medium fails (a scratch), the reads go on past it and then
+    // come back to its edges from both sides, a block at a time, as a rescue
+    // tool's first pass does; the blocks between the edges are taken as 2048
+    // zero bytes each (and so are no marker) without each being tried,
+    // unless they are far enough apart to hold good blocks, and those at the
+    // edges once they have failed twice. Without it a piece
+    // that the medium fails is read again block by block up to the first
+    // block that fails twice, and the run ends there. Either needs an image
+    // whose size is told, and SeekBytes; a device or a share that has gone
+    // ends the run at once.
     bool skipBad;
     // Asked where reads come to an end or fail, and where a write fails,
     // while the stop has not been seen: whether the stop came with it after
@@ -59,22 +65,39 @@ enum PieceEnd {
     PieceStopped,
 };
 
+// The most that one read asks of the system. A stop is seen between two
+// requests, and a drive or a share that hangs on one holds the run up for
+// that one alone: a signal that the program catches cuts no request short,
+// and the kernel splits a larger read into requests of this size that it
+// sends one after another anyway. A scratch costs a failing request of it.
+constexpr std::uint32_t READ_REQUEST_BYTES = 128 * 1024;
+
+// The largest piece that a read may ask for: 512 blocks.
+constexpr std::uint32_t MAX_PIECE_BYTES = 1024 * 1024;
+
 struct Piece {
     // The bytes that count: all that came, or only the whole blocks of them
     // where a failure, an early end or the stop cut the piece short.
     std::uint32_t delivered;
     PieceEnd end;
+    // Which of its blocks could not be read and were taken as zeros.
+    std::uint64_t unreadable[MAX_PIECE_BYTES / BLOCK_SIZE / 64];
 };
+
+void MarkUnreadable(Piece* piece, std::uint32_t block);
+// How many of the blocks of [from, to), bytes of the piece, were taken as zeros.
+std::uint32_t UnreadableIn(const Piece& piece, std::uint32_t from, std::uint32_t to);
 
 struct ImageReader {
     BlockFile file;
     const ImageRules* rules;
     ReadCounts* counts;
     const std::atomic<bool>* stopRequested;
+    bool mediumFailed;  // the last read that failed did so on the medium (ReadFailedOnTheMedium)
 };
 
-// Reads the next piece of `capacity` bytes into `buffer`, from where the
-// counts' position stands, as the rules say.
+// Reads the next piece of `capacity` bytes (MAX_PIECE_BYTES at most) into
+// `buffer`, from where the counts' position stands, as the rules say.
 Piece ReadPiece(ImageReader* reader, unsigned char* buffer, std::uint32_t capacity);
 
 // The stop request, or a stop that came with what `file` just did.

@@ -8,6 +8,7 @@ scratches.
     cli_damage_test.py --windows PROGRAM EMULATOR   the Windows build, under Wine
 """
 import os
+import signal
 import subprocess
 import sys
 import unittest
@@ -79,11 +80,21 @@ class Damaged(InFolder):
             ("an early end in the search", {"end_at": 4000}, [], 5, None, ENDED_EARLY),
             ("--skip-bad: ten unreadable blocks", {"fail_from": 100 * BLOCK, "fail_to": 110 * BLOCK}, ["--skip-bad"],
              7, zeroed(video, 100 * BLOCK, 110 * BLOCK), sizes("Не прочиталось 10 блоков (20,0 КиБ): в файле видео на их месте нули.")),
-            ("--skip-bad: an unreadable block before the video", {"fail_from": BLOCK, "fail_to": 2 * BLOCK},
-             ["--skip-bad"], 7, video, sizes("Не прочитался 1 блок (2,0 КиБ). Он начинается с байта 2 048.")),
+            ("a request that touches a bad block fails whole: the blocks before it still come",
+             {"bad_ranges": [[511 * BLOCK, 512 * BLOCK]]}, [], 5, DISC[MARKER_AT:511 * BLOCK], READ_FAILED),
+            ("--skip-bad: an unreadable block before the video leaves the video whole",
+             {"fail_from": BLOCK, "fail_to": 2 * BLOCK},
+             ["--skip-bad"], 0, video, sizes("Не прочитался 1 блок (2,0 КиБ). Он начинается с байта 2 048.")),
             ("--skip-bad --video-only: the zeros are left out too",
              {"fail_from": 100 * BLOCK, "fail_to": 110 * BLOCK}, ["--skip-bad", "--video-only"], 7,
              DISC[MARKER_AT:MARKER_AT + BLOCK], sizes("Не прочиталось 10 блоков (20,0 КиБ). Первые три из них начинаются с байтов")),
+            ("--skip-bad: the block right before the video may have been its start",
+             {"fail_from": 2 * BLOCK, "fail_to": 3 * BLOCK}, ["--skip-bad"], 7, video,
+             "возможно, видео начиналось с него"),
+            ("--skip-bad: requests that fail whole, one at a piece's end",
+             {"bad_ranges": [[511 * BLOCK, 512 * BLOCK], [900 * BLOCK, 903 * BLOCK]]}, ["--skip-bad"], 7,
+             zeroed(zeroed(video, 511 * BLOCK, 512 * BLOCK), 900 * BLOCK, 903 * BLOCK),
+             sizes("Не прочиталось 4 блока (8,0 КиБ): в файле видео на их месте нули.")),
             ("--skip-bad: a sector that reads on the second try",
              {"fail_from": 50 * BLOCK, "fail_to": 51 * BLOCK, "fails_before_success": 1}, ["--skip-bad"], 0, video,
              None),
@@ -100,10 +111,65 @@ class Damaged(InFolder):
                 if said is not None:
                     self.assertIn(f"{quoted(program_path(self.mount.file('disc.nrg')))}: ", err)
                     self.assertIn(said, err)
-                if code == 7:
-                    self.assertIn(f" {grouped(rules['fail_from'])}", err, "where the first unreadable block was")
+                if "--skip-bad" in args and code != 0 or "fails_before_success" not in rules and code == 0:
+                    first = rules["fail_from"] if "fail_from" in rules else rules["bad_ranges"][0][0]
+                    self.assertIn(f" {grouped(first)}", err, "where the first unreadable block was")
                 if code == 5:
                     self.assertNotIn("100%", err)
+
+    def test_a_clustered_scratch_costs_a_few_failing_reads(self):
+        # Clusters of 16 bad blocks, one across two requests: each is read
+        # past, then its two edges are found; the blocks between them are not
+        # tried one by one, yet every good block comes.
+        clusters = [100, 700, 1100, 1500, 2200]
+        rules = {"bad_ranges": [[c * BLOCK, (c + 16) * BLOCK] for c in clusters]}
+        code, err = self.extract(rules, ["--skip-bad"])
+        self.assertEqual(7, code, err)
+        expected = DISC[MARKER_AT:]
+        for c in clusters:
+            expected = zeroed(expected, c * BLOCK, (c + 16) * BLOCK)
+        self.assertEqual(expected, read_file(self.video))
+        self.assertIn(sizes("Не прочиталось 80 блоков (160,0 КиБ): в файле видео на их месте нули."), err)
+        failed = [e for e in self.mount.events() if e[0] == "eio"]
+        self.assertLessEqual(len(failed), 4 * len(clusters), failed)
+
+    def test_a_drive_that_goes_away_is_no_scratch(self):
+        # The share dies while a read waits on it: with --skip-bad too the run
+        # ends as a read error with the whole blocks before it, and no zeros.
+        hang_at = 2 * MIB + 5000
+        self.mount.write_rules({"disc.nrg": {"hang_at": hang_at, "hang_seconds": 300}})
+        child = subprocess.Popen(command(["--skip-bad", program_path(self.mount.file("disc.nrg")),
+                                          program_path(self.video)]),
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            self.mount.wait_for_event("hang", "disc.nrg")
+            self.mount.vanish()
+            err = messages(child.communicate(timeout=60)[1])
+        finally:
+            end_all(child)
+        self.assertEqual(5, child.returncode, err)
+        self.assertIn(READ_FAILED, err)
+        self.assertNotIn("Не прочит", err)
+        self.assertEqual(DISC[MARKER_AT:2 * MIB], read_file(self.video))
+
+    def test_a_stop_in_a_stalled_read_waits_for_that_request_alone(self):
+        # Past 2 MiB every request stalls; the stop comes during the first.
+        # The run ends once that one answers, asks for no other and writes
+        # nothing past it, and says that the scratch before it is zeros.
+        self.mount.write_rules({"disc.nrg": {"bad_ranges": [[100 * BLOCK, 110 * BLOCK]],
+                                             "stall_from": 2 * MIB, "stall_seconds": 3}})
+        code, shown = interrupted_run(["--skip-bad", program_path(self.mount.file("disc.nrg")),
+                                       program_path(self.video)],
+                                      lambda _: os.path.exists(self.mount.hang_marker("disc.nrg")))
+        self.assertEqual(stopped(signal.SIGINT), code, shown)
+        self.assertEqual(1, len([e for e in self.mount.events() if e[0] == "hang"]), self.mount.events())
+        self.assertIn(STOPPED, shown)
+        self.assertIn(sizes("Не прочиталось 10 блоков (20,0 КиБ): в файле видео на их месте нули."),
+                      " ".join(shown.split()))
+        left = read_file(self.video)
+        self.assertGreaterEqual(len(left), 2 * MIB - MARKER_AT)
+        self.assertLessEqual(len(left), 2 * MIB + 128 * 1024 - MARKER_AT)
+        self.assertEqual(zeroed(DISC[MARKER_AT:], 100 * BLOCK, 110 * BLOCK)[:len(left)], left)
 
     def test_the_same_blocks_as_dd_keeps(self):
         # dd reads the image from the marker block on, a block at a time, and
