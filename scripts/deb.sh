@@ -2,7 +2,9 @@
 # Builds the Debian package of kelto-extract, offline, and puts it in
 # OUT-FOLDER (by default build): deb.sh [OUT-FOLDER] makes
 # kelto-extract_VERSION-1_ARCH.deb, VERSION being the CMake project's. The
-# program and its manual page come from `make install` into a staging folder;
+# program, its manual page and its bash completion (in
+# /usr/share/bash-completion/completions, where bash-completion looks) come
+# from `make install` into a staging folder;
 # its time is the last commit's (SOURCE_DATE_EPOCH, when not set already), so
 # that the same commit gives the same bytes.
 set -euo pipefail

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the optimised kelto-extract and its manual page, or takes them away:
-# install.sh install|uninstall, with PREFIX (by default /usr/local) and DESTDIR
-# from the environment, as `make install` and `make uninstall` hand them over.
+# Installs the optimised kelto-extract, its manual page and its bash
+# completion, or takes them away: install.sh install|uninstall, with PREFIX
+# (by default /usr/local) and DESTDIR from the environment, as `make install`
+# and `make uninstall` hand them over.
 # The program is built in build/native-release when it is missing or older
 # than its sources; that needs only cmake, ninja and g++: no network, no Wine,
 # no GoogleTest.
@@ -53,6 +54,13 @@ done_to=installed
 [ "$action" = install ] || done_to=removed
 program="$destdir$prefix/bin/kelto-extract"
 page="$destdir$prefix/share/man/man1/kelto-extract.1"
+# Where bash-completion looks for a command's completion when it is first
+# completed: its pkg-config file's completionsdir,
+# ${datadir}/bash-completion/completions, with this PREFIX's share for
+# datadir. It looks under /usr/local/share and /usr/share, and under
+# ~/.local/share for PREFIX=$HOME/.local; another PREFIX's share is added to
+# XDG_DATA_DIRS, as its man folder is to MANPATH.
+completion="$destdir$prefix/share/bash-completion/completions/kelto-extract"
 
 # Says why FILE could not be installed or removed, with the tool's own
 # message REASON, and ends. Only a want of rights is answered with root and
@@ -111,9 +119,11 @@ install)
   echo "install: $program"
   attempt "$page" install -D -T -m 0644 -- "$build/man/kelto-extract.1" "$page"
   echo "install: $page"
+  attempt "$completion" install -D -T -m 0644 -- completion/kelto-extract "$completion"
+  echo "install: $completion"
   ;;
 uninstall)
-  for file in "$program" "$page"; do
+  for file in "$program" "$page" "$completion"; do
     # Not there is what stat says when it is not; that it may not be looked
     # at is a failure like any other.
     if ! reason="$(LANGUAGE='' LC_ALL=C.UTF-8 stat --printf= -- "$file" 2>&1)"; then

@@ -12,7 +12,7 @@ packages=(
   xchm
   ffmpeg dvdauthor genisoimage
   tzdata
-  groff-base man-db dpkg-dev lintian
+  groff-base man-db dpkg-dev lintian bash-completion
   python3-fuse fuse3 bindfs
   strace
   gddrescue

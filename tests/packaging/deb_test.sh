@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # make deb's package: built twice, the same bytes; the program in it tells
-# the package's version; lintian finds no error in it (its full report is
-# printed). deb_test.sh SOURCE-FOLDER WORK-FOLDER
+# the package's version; its bash completion is where bash-completion loads
+# it from, readable by all and changed by root alone; lintian finds no error
+# in it (its full report is printed). deb_test.sh SOURCE-FOLDER WORK-FOLDER
 set -euo pipefail
 source=$1
 work=$2
+here=$(cd -- "$(dirname -- "$0")" && pwd)
 rm -rf "$work"
 mkdir -p "$work/first" "$work/second" "$work/unpacked"
 fail() {
@@ -27,6 +29,13 @@ dpkg-deb -c "$deb"
 dpkg-deb -x "$deb" "$work/unpacked"
 told=$("$work/unpacked/usr/bin/kelto-extract" --version | head -n 1)
 [ "$told" = "kelto-extract ${version%-*}" ] || fail "the program says '$told', the package is $version"
+
+completion=usr/share/bash-completion/completions/kelto-extract
+listed=$(dpkg-deb -c "$deb" | awk -v path="./$completion" '$6 == path { print $1, $2 }')
+[ "$listed" = "-rw-r--r-- root/root" ] || fail "the package holds $completion as '$listed', not -rw-r--r-- root/root"
+cmp "$source/completion/kelto-extract" "$work/unpacked/$completion" || fail "the packaged completion differs from completion/"
+loaded=$(bash "$here/completion_source.sh" "$work/unpacked/usr/share")
+[ "$loaded" = "$work/unpacked/$completion" ] || fail "bash-completion loads the completion from '$loaded', not from the package's $completion"
 
 echo "== lintian $name"
 lintian --display-info --pedantic --fail-on error "$deb" || fail "lintian reports errors"

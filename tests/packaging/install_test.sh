@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # make install and make uninstall into a DESTDIR, with the default PREFIX and
-# another: exactly the program and its page land there, the program is the
-# optimised build and copies a small image as it should, and uninstall takes
-# both away again. Then what must fail does so, touching nothing, and says
-# why. install_test.sh SOURCE-FOLDER WORK-FOLDER
+# another: exactly the program, its page and its bash completion land there,
+# the program is the optimised build and copies a small image as it should,
+# bash-completion loads the completion from where it landed, and uninstall
+# takes all three away again. Then what must fail does so, touching nothing,
+# and says why. install_test.sh SOURCE-FOLDER WORK-FOLDER
 set -euo pipefail
 source=$1
 work=$2
+here=$(cd -- "$(dirname -- "$0")" && pwd)
 # A relative DESTDIR is taken in the source folder, as make runs there.
 relative_dest=-rf.install_test
 read_only="$work/jail/read-only"
@@ -53,6 +55,7 @@ for prefix in "" /opt/kelto "$odd_prefix" "/x';touch $work/INJECTED;'"; do
 
   found="$(cd "$dest" && find . ! -type d | LC_ALL=C sort)"
   expected=".$prefix/bin/kelto-extract
+.$prefix/share/bash-completion/completions/kelto-extract
 .$prefix/share/man/man1/kelto-extract.1"
   [ "$found" = "$expected" ] || fail "installed: $found; expected: $expected"
   program="$dest$prefix/bin/kelto-extract"
@@ -63,6 +66,12 @@ for prefix in "" /opt/kelto "$odd_prefix" "/x';touch $work/INJECTED;'"; do
   if grep -E '@[A-Z_]+@' "$dest$prefix/share/man/man1/kelto-extract.1"; then
     fail "the installed page was not filled in by the build"
   fi
+  completion="$dest$prefix/share/bash-completion/completions/kelto-extract"
+  cmp "$source/completion/kelto-extract" "$completion" || fail "the installed completion differs from completion/"
+  mode=$(stat -c %a -- "$completion")
+  [ "$mode" = 644 ] || fail "the installed completion has mode $mode, not 644"
+  loaded=$(bash "$here/completion_source.sh" "$dest$prefix/share")
+  [ "$loaded" = "$completion" ] || fail "bash-completion loads the completion from '$loaded', not from $completion"
 
   rm -f "$work/video.vob"
   "$program" -q "$image" "$work/video.vob" || fail "the installed program ended with $?"
@@ -80,6 +89,7 @@ echo "== make install DESTDIR=$relative_dest"
 make -s -C "$source" install DESTDIR="$relative_dest" || fail "make install DESTDIR=$relative_dest ended with $?"
 found="$(cd "$source/$relative_dest" && find . ! -type d | LC_ALL=C sort)"
 expected="./usr/local/bin/kelto-extract
+./usr/local/share/bash-completion/completions/kelto-extract
 ./usr/local/share/man/man1/kelto-extract.1"
 [ "$found" = "$expected" ] || fail "installed: $found; expected: $expected"
 echo "== make uninstall DESTDIR=$relative_dest"
