@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """kelto-extract's manual page: groff renders it without a warning, man shows
-it in Cyrillic in a UTF-8 terminal, and it lists the options and exit codes
-that --help lists.
+it in Cyrillic in a UTF-8 terminal, its lines fit the terminal and leave no
+one-letter preposition hanging at a line's end, it lists the options and exit
+codes that --help lists, and it names the help that the program's hint names.
 
     man_page_test.py PROGRAM PAGE    PAGE as the build filled it in
 """
@@ -23,9 +24,10 @@ def section(text, title):
     return lines[start:end]
 
 
-def rendered_page():
+def rendered_page(width=80):
     result = subprocess.run(["man", "--warnings", "-l", PAGE], capture_output=True, timeout=60,
-                            env=dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80", MAN_KEEP_FORMATTING=""))
+                            env=dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH=str(width),
+                                     MAN_KEEP_FORMATTING=""))
     return result.returncode, result.stdout.decode("utf-8"), result.stderr.decode("utf-8")
 
 
@@ -46,6 +48,24 @@ class ManualPage(unittest.TestCase):
         self.assertIn("КОДЫ ЗАВЕРШЕНИЯ", text)
         self.assertIsNone(re.search(r"@[A-Z_]+@", text), "a value the build did not fill in")
 
+    def test_lines_fit_the_terminal(self):
+        # Examples are not filled: a long one runs past the edge of the terminal.
+        for width in (72, 80):
+            with self.subTest(width=width):
+                text = rendered_page(width)[1]
+                too_wide = [line for line in text.splitlines() if len(line) > width]
+                self.assertEqual([], too_wide)
+
+    def test_no_one_letter_preposition_ends_a_line(self):
+        # «в», «с», «к», «о», «у» are tied to the next word with \~; at any
+        # width a line that ends with one of them has lost a tie.
+        for width in (64, 80, 100):
+            with self.subTest(width=width):
+                text = rendered_page(width)[1]
+                hanging = [line for line in text.splitlines()
+                           if re.search(r"(^|\s)[вскоуВСКОУ]$", line)]
+                self.assertEqual([], hanging)
+
     def test_it_lists_what_help_lists(self):
         help_text = subprocess.run([PROGRAM, "--help"], capture_output=True, check=True,
                                    timeout=60).stdout.decode("utf-8")
@@ -61,6 +81,16 @@ class ManualPage(unittest.TestCase):
                         for m in [re.match(r"^ {7}(-\w), (--[\w-]+)$", line)] if m}
         self.assertEqual(help_codes, page_codes)
         self.assertEqual(help_options, page_options)
+
+    def test_it_names_the_help_the_hint_names(self):
+        # After a mistake on the command line the program tells where its help
+        # is; СООБЩЕНИЯ says so in the same words.
+        hint = "kelto-extract --help"
+        result = subprocess.run([PROGRAM, "--no-such-option"], capture_output=True, timeout=60)
+        self.assertEqual(2, result.returncode)
+        self.assertIn(hint, result.stderr.decode("utf-8"))
+        words = " ".join(" ".join(section(rendered_page()[1], "СООБЩЕНИЯ")).split())
+        self.assertIn(hint, words)
 
 
 if __name__ == "__main__":
