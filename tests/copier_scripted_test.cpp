@@ -325,8 +325,8 @@ TEST_P(CopierDamage, EveryCapacityLeavesTheBlocksThatCouldBeRead)
         EXPECT_EQ(expected.size(), script.output.size());
         EXPECT_TRUE(expected == script.output) << "output differs from the blocks that could be read";
         EXPECT_EQ(c.unreadable, counts.read.unreadableBlocks.load());
-        for (std::uint64_t i = 0; i < c.unreadable && i < FIRST_UNREADABLE_KEPT; ++i) {
-            EXPECT_EQ(c.failFrom / BLOCK_SIZE * BLOCK_SIZE + i * BLOCK_SIZE, counts.read.firstUnreadable[i]);
+        if (c.unreadable > 0) {
+            EXPECT_EQ(c.failFrom / BLOCK_SIZE * BLOCK_SIZE, counts.read.firstUnreadable);
         }
         // The window's block by block copy keeps every block before a failure without reading again.
         if (capacity == BLOCK_SIZE && !c.skipBad) {

@@ -12,7 +12,7 @@ int PrintAnswer(const std::string& text)
 {
     ClearSystemError();
     if (PutText(StandardOutput, text)) return 0;
-    Report(nullptr, TEXT_WRITE_FAILED, LastSystemError());
+    Report(nullptr, TEXT_OUTPUT_FAILED, LastSystemError());
     return ExitWriteFailed;
 }
 

@@ -34,7 +34,15 @@ struct Options {
     std::string videoPath;
 };
 
-enum UsageProblem { NoUsageProblem, UnknownOption, ExtraArgument, FilesMissing, SplitIntoStream };
+enum UsageProblem {
+    NoUsageProblem,
+    UnknownOption,
+    ExtraArgument,
+    FilesMissing,  // neither name given
+    VideoMissing,  // the image's alone
+    EmptyName,     // "" for either
+    SplitIntoStream,
+};
 
 // `args` holds the program's arguments without its name. On a usage error
 // returns the problem, with `*culprit` the argument at fault (empty when

@@ -284,7 +284,7 @@ void EndLiveLine()
     meter.shownCharacters = 0;
 }
 
-void PutFinalLine(bool videoCopied, const std::vector<std::string>& before)
+void PutFinalLine(bool videoCopied, const char* outputPath, const std::vector<std::string>& before)
 {
     ProgressFigures figures = Measure(true);
     // A share of the image next to a failure would read like success.
@@ -293,7 +293,8 @@ void PutFinalLine(bool videoCopied, const std::vector<std::string>& before)
     for (const std::string& line : before) lines += line + "\n";
     // Whole, however narrow the terminal: the last line of every ending says
     // how much was written; only the live line is cut to the width.
-    PutText(StandardError, lines + FormatProgressLine(figures, 0) + "\n");
+    std::string opening = IsTerminal(StandardError) ? std::string() : MessageOpening(outputPath);
+    PutText(StandardError, lines + opening + FormatProgressLine(figures, 0) + "\n");
 }
 
 void LeaveLiveLine()

@@ -49,8 +49,10 @@ void EndLiveLine();
 
 // Last of all, after the messages: the final line, whole at any width, with
 // the share of the image only after a copy that ran to the image's end, and
-// `before` it lines of their own (--split's files).
-void PutFinalLine(bool videoCopied, const std::vector<std::string>& before = {});
+// `before` it lines of their own (--split's files). Where standard error is
+// no terminal (a log, a pipe), the line begins as a message about
+// `outputPath` does, so that it tells which program and which output it is of.
+void PutFinalLine(bool videoCopied, const char* outputPath, const std::vector<std::string>& before = {});
 
 // On another thread, as the program is ended at once: the live line stops
 // being drawn and the next message starts on a line of its own.

@@ -9,73 +9,72 @@
 
 const char CLI_NAME[] = "kelto-extract";
 
-const char TEXT_SEE_HELP[] = "Подробнее: kelto-extract --help";
-const char TEXT_IMAGE_OPEN_FAILED[] = "Ошибка открытия файла для чтения!";
-const char TEXT_WRITE_FAILED[] = "Ошибка записи в файл!";
-const char TEXT_FOLDER_NEEDS_IMAGE_NAME[] =
-    "Это папка. Имя файла видео в ней берётся из имени образа, а у стандартного ввода и других "
-    "потоков имени нет: укажите и имя файла видео.";
-const char TEXT_NO_SUCH_FOLDER[] = "Такой папки нет.";
-const char TEXT_NOT_A_FOLDER[] = "Это не папка.";
-const char TEXT_ENDED_AT_ONCE[] = "Клавиши Ctrl+C (Ctrl+Break) нажаты повторно: программа завершена сразу.";
-const char TEXT_ENDED_EMPTY_OUTPUT_REMOVED[] =
-    "Клавиши Ctrl+C (Ctrl+Break) нажаты повторно: программа завершена сразу; пустой файл видео удалён.";
+// The texts of the messages. Each says what happened, in lower case after
+// the name it is about, with no full stop, and fits one line of 79 columns
+// with a name of a dozen characters; a line of its own, with a capital and
+// a full stop, says what to do next where there is something to do.
+const char TEXT_IMAGE_OPEN_FAILED[] = "не удалось открыть образ";
+const char TEXT_OUTPUT_FAILED[] = "ошибка вывода";
+const char TEXT_FOLDER_NEEDS_IMAGE_NAME[] = "это папка, а у образа из канала нет имени для файла видео";
+const char TEXT_GIVE_VIDEO_NAME[] = "Укажите файл видео с именем, например папка/видео.vob.";
+const char TEXT_NO_SUCH_FOLDER[] = "нет такой папки";
+const char TEXT_NOT_A_FOLDER[] = "это не папка";
+const char TEXT_ENDED_AT_ONCE[] = "повторное нажатие {key}: программа завершена сразу";
+const char TEXT_EMPTY_OUTPUT_REMOVED[] = "пустой файл видео удалён";
 
 namespace {
 
-const char TEXT_UNKNOWN_OPTION[] = "Неизвестный параметр.";
-const char TEXT_EXTRA_ARGUMENT[] = "Лишний аргумент — укажите только образ и файл видео.";
-const char TEXT_FILES_MISSING[] = "Укажите образ и файл видео.";
-const char TEXT_SPLIT_INTO_STREAM[] =
-    "С --split каждая запись пишется в свой файл: укажите вместо «-» имя файла видео или папку.";
+const char TEXT_UNKNOWN_OPTION[] = "неизвестный параметр";
+const char TEXT_EXTRA_ARGUMENT[] = "лишний аргумент: нужны только образ и файл видео";
+const char TEXT_FILES_MISSING[] = "не указаны образ и файл видео";
+const char TEXT_VIDEO_MISSING[] = "не указан файл видео";
+const char TEXT_EMPTY_NAME[] = "пустое имя файла";
+const char TEXT_SPLIT_INTO_STREAM[] = "с --split каждая запись пишется в свой файл, а не в поток";
 const char TEXT_LEFT_ALONE[] = "файл от прежнего запуска, не изменён";
-const char TEXT_OUTPUT_OPEN_FAILED[] = "Ошибка открытия файла для записи!";
-const char TEXT_READ_FAILED[] = "Ошибка чтения файла!";
-const char TEXT_NO_VIDEO_FOUND[] = "В образе не найдено видео!";
-const char TEXT_OUTPUT_EXISTS[] = "Файл уже есть. Чтобы заменить его, укажите -f.";
-const char TEXT_OUTPUT_IS_IMAGE[] = "Это сам образ";
-const char TEXT_OUTPUT_MAYBE_IMAGE[] = "Возможно, это сам образ";
-const char TEXT_CANNOT_TELL[] = "(система не даёт отличить эти файлы друг от друга)";
-const char TEXT_BROKEN_LINK[] = "Это ссылка, которая не ведёт к файлу";
-const char TEXT_NOTHING_CHANGED[] = "ничего не изменено.";
-const char TEXT_EMPTY_OUTPUT_REMOVED[] = "Пустой файл видео удалён.";
-const char TEXT_EMPTY_OUTPUT_NOT_REMOVED[] = "Пустой файл видео не удалось удалить";
-const char TEXT_OUTPUT_CHANGED_MEANWHILE[] = "Файл не удалён: тем временем его изменила другая программа.";
-const char TEXT_OUTPUT_UNCHANGED[] = "Файл не изменён.";
-const char TEXT_BYTES_WRITTEN[] = "Записано:";
+const char TEXT_OUTPUT_OPEN_FAILED[] = "не удалось открыть файл видео";
+const char TEXT_READ_FAILED[] = "ошибка чтения";
+const char TEXT_WRITE_FAILED[] = "ошибка записи";
+const char TEXT_NO_VIDEO_FOUND[] = "в образе не найдено видео";
+const char TEXT_OUTPUT_EXISTS[] = "файл уже есть";
+const char TEXT_USE_FORCE[] = "Чтобы заменить его, укажите -f.";
+const char TEXT_OUTPUT_IS_IMAGE[] = "это сам образ";
+const char TEXT_OUTPUT_MAYBE_IMAGE[] = "возможно, это сам образ: система не позволяет их различить";
+const char TEXT_BROKEN_LINK[] = "это ссылка, которая не ведёт к файлу";
+const char TEXT_OUTPUT_BUSY[] = "в этот файл сейчас пишет другая программа";
+const char TEXT_EMPTY_OUTPUT_NOT_REMOVED[] = "не удалось удалить пустой файл видео";
+const char TEXT_OUTPUT_CHANGED_MEANWHILE[] = "файл не удалён: тем временем его изменила другая программа";
+const char TEXT_OUTPUT_UNCHANGED[] = "файл не изменён";
+const char TEXT_BYTES_WRITTEN[] = "записано";
+const char TEXT_BYTES_HANDED_OVER[] = "передано";
 const char TEXT_IMAGE_ENDED_EARLY[] = "образ закончился раньше, чем следует из его размера";
 const char TEXT_IMAGE_SHRANK[] = "образ стал короче, пока его читали";
-const char TEXT_UNREADABLE_ONE[] = "Не прочитался";
-const char TEXT_UNREADABLE_MANY[] = "Не прочиталось";
+// By the count's form: 1, 21; 2 to 4, 22 to 24; the rest.
+const char* const TEXT_UNREADABLE[3] = {"не прочитался {blocks} ({size}) по смещению {at}",
+                                        "не прочитались {blocks} ({size}), первый по смещению {at}",
+                                        "не прочиталось {blocks} ({size}), первый по смещению {at}"};
 const char* const TEXT_BLOCK_FORMS[3] = {"блок", "блока", "блоков"};
-const char TEXT_ZERO_IN_ITS_PLACE[] = "в файле видео на его месте нули.";
-const char TEXT_ZEROS_IN_THEIR_PLACE[] = "в файле видео на их месте нули.";
-const char TEXT_ZEROS_IN_PLACE_OF[] = "в файле видео на месте";  // "... 3 из них нули."
-const char TEXT_OF_THEM[] = "из них";
-const char TEXT_ZEROS[] = "нули";
-const char TEXT_IT_STARTS_AT[] = "Он начинается с байта";
-const char TEXT_THEY_START_AT[] = "Они начинаются с байтов";
-const char TEXT_FIRST_START_AT[] = "Первые три из них начинаются с байтов";
-static_assert(FIRST_UNREADABLE_KEPT == 3, "TEXT_FIRST_START_AT counts the places told");
-const char TEXT_AND[] = "и";
-const char TEXT_START_MAY_BE_LOST[] =
-    "Блок перед началом видео не прочитался: возможно, видео начиналось с него, и этого блока в файле видео нет.";
-const char TEXT_OUTPUT_BUSY[] =
-    "В этот файл сейчас пишет другая программа (возможно, второй запуск kelto-extract). Ничего не изменено.";
-const char TEXT_OUTPUT_TAKEN_MEANWHILE[] =
-    "Пока шло копирование, другая программа заменила или удалила этот файл: видео записано в прежний "
-    "файл, которого по этому пути больше нет.";
-const char TEXT_STOPPED[] = "Копирование остановлено. В файле видео остались целые блоки, записанные до остановки.";
-const char TEXT_STOPPED_BEFORE_VIDEO[] = "Поиск видео остановлен.";
-const char TEXT_STOPPED_BEFORE_WRITING[] = "Копирование остановлено. В файл видео ничего не записано.";
-const char TEXT_STOPPED_STREAM[] = "Копирование остановлено.";
-const char TEXT_STOPPED_EMPTIED[] =
-    "Копирование остановлено: прежний файл видео уже очищен, а нового видео в нём нет.";
-const char TEXT_EMPTIED_NOTHING_WRITTEN[] = "Прежний файл видео очищен, а нового видео в нём нет.";
-const char TEXT_STOPPED_AFTER_COPY[] = "Видео скопировано целиком, но программа остановлена.";
-const char TEXT_OUTPUT_TAKEN_DURING_SEARCH[] =
-    "Пока шёл поиск видео, другая программа заменила или удалила этот файл: видео в него не записано.";
-const char TEXT_BYTES_HANDED_OVER[] = "Передано:";
+const char TEXT_ZERO_IN_ITS_PLACE[] = "на месте нечитаемого блока нули";
+const char TEXT_ZEROS_IN_THEIR_PLACE[] = "на месте нечитаемых блоков нули";
+const char TEXT_ZEROS_IN_SOME[] = "нули на месте {count} из них, остальные были до начала видео";
+const char TEXT_LEFT_OUT_ONE[] = "нечитаемый блок в файл не записан";
+const char TEXT_LEFT_OUT_ALL[] = "нечитаемые блоки в файл не записаны";
+const char TEXT_LEFT_OUT_SOME[] = "в файл не записаны {count} из них, остальные были до начала видео";
+const char TEXT_LEFT_OUT_ALL_SPLIT[] = "нечитаемые блоки в файлы видео не записаны";
+const char TEXT_WHOLE_ONE[] = "файл цел: нечитаемый блок был до начала видео";
+const char TEXT_WHOLE_ALL[] = "файл цел: нечитаемые блоки были до начала видео";
+const char TEXT_START_MAY_BE_LOST[] = "возможно, видео начиналось с нечитаемого блока перед ним";
+const char TEXT_OUTPUT_TAKEN_MEANWHILE[] = "файл заменён или удалён во время копирования";
+const char TEXT_VIDEO_IN_FORMER_FILE[] = "Видео записано в прежний файл, которого по этому пути больше нет.";
+const char TEXT_OUTPUT_TAKEN_DURING_SEARCH[] = "файл заменён или удалён во время поиска видео";
+const char TEXT_STOPPED[] = "копирование остановлено";
+const char TEXT_STOPPED_BEFORE_VIDEO[] = "поиск видео остановлен";
+const char TEXT_STOPPED_BEFORE_WRITING[] = "копирование остановлено, в файл ничего не записано";
+const char TEXT_STOPPED_EMPTIED[] = "копирование остановлено; файл очищен, а видео в нём нет";
+const char TEXT_EMPTIED_NOTHING_WRITTEN[] = "файл очищен, а видео в нём нет";
+const char TEXT_STOPPED_AFTER_COPY[] = "видео скопировано целиком, но программа остановлена";
+
+// A no-break space: a count and its word, a size and its unit, stay on one line.
+const char NBSP[] = "\u00a0";
 
 const char HEX[] = "0123456789abcdef";
 
@@ -146,10 +145,10 @@ std::string Opening(const char* path)
     return path == nullptr ? opening : opening + Quoted(path) + ": ";
 }
 
-// " (SYSTEM'S REASON)", nothing for 0.
+// ": SYSTEM'S REASON", nothing for 0.
 std::string Reason(int systemError)
 {
-    return systemError == 0 ? std::string() : " (" + SystemErrorText(systemError) + ")";
+    return systemError == 0 ? std::string() : ": " + SystemErrorText(systemError);
 }
 
 // A message is written whole, in one write.
@@ -158,13 +157,28 @@ void Say(const std::string& message)
     PutText(StandardError, message + "\n");
 }
 
+// `pattern` with each {name} of `values` replaced by its text.
+struct Value {
+    const char* name;
+    std::string text;
+};
+std::string Filled(std::string pattern, std::initializer_list<Value> values)
+{
+    for (const Value& value : values) {
+        std::string placeholder = std::string("{") + value.name + "}";
+        std::size_t at = pattern.find(placeholder);
+        if (at != std::string::npos) pattern.replace(at, placeholder.size(), value.text);
+    }
+    return pattern;
+}
+
 // How much a run that ended early left in the output: written to a file or
 // a disk, handed over to a pipe or a device (what it kept is not known).
 void ReportKept(const char* videoPath, const RunEnd& end)
 {
     bool file = end.written >= 0;
     std::uint64_t bytes = file ? static_cast<std::uint64_t>(end.written) : end.handedOver;
-    std::string text = std::string(file ? TEXT_BYTES_WRITTEN : TEXT_BYTES_HANDED_OVER) + " " + CountOfBytes(bytes) + ".";
+    std::string text = std::string(file ? TEXT_BYTES_WRITTEN : TEXT_BYTES_HANDED_OVER) + " " + CountOfBytes(bytes);
     Report(videoPath, text.c_str(), 0);
 }
 
@@ -179,38 +193,43 @@ void ReportCreatedFile(const char* videoPath, CreatedFileFate fate, int error)
     }
 }
 
-// How many blocks --skip-bad took as zeros, how much that is, and where the
-// first ones were: "Не прочиталось 10 блоков (20,0 КиБ): в файле видео на их
-// месте нули. Первые из них начинаются с байтов 204 800, 206 848, 208 896…"
-// The zeros are named only as far as the output holds them: none before
-// the video's start, none with --video-only, which leaves such blocks out,
-// and none past where a stop or a failure ended the copy.
-void TellUnreadable(const char* imagePath, const CopyCounts& counts, bool videoOnly)
+// The index of the form that Russian takes after `count`: 1, 21, 101; 2
+// to 4, 22 to 24, but not 12 to 14; the rest.
+int FormFor(std::uint64_t count)
+{
+    std::uint64_t last = count % 10;
+    std::uint64_t tens = count % 100;
+    return IsSingular(count) ? 0 : last >= 2 && last <= 4 && (tens < 12 || tens > 14) ? 1 : 2;
+}
+
+// What --skip-bad could not read, of the image: how many blocks and where
+// the first was, "не прочиталось 10 блоков (20,0 КиБ), первый по смещению
+// 204 800";
+// and of the output, what it holds in their place: zeros, nothing with
+// --video-only and --split, which leave such blocks out, or all of it where
+// they lay before the video's start, as far as the run got.
+void TellUnreadable(const char* imagePath, const char* videoPath, const CopyCounts& counts, bool videoOnly,
+                    bool split)
 {
     std::uint64_t blocks = counts.read.unreadableBlocks.load();
     if (blocks == 0) return;
+    std::string said = Filled(TEXT_UNREADABLE[FormFor(blocks)],
+                              {{"blocks", Counted(blocks, TEXT_BLOCK_FORMS[0], TEXT_BLOCK_FORMS[1], TEXT_BLOCK_FORMS[2])},
+                               {"size", FormatSize(counts.read.unreadableBytes.load())},
+                               {"at", GroupedCount(counts.read.firstUnreadable)}});
+    Report(imagePath, said.c_str(), 0);
     bool one = blocks == 1;
-    std::uint64_t zeros = videoOnly ? 0 : counts.unreadableInVideo.load();
-    std::string where = zeros == 0       ? std::string(".")
-                        : zeros == blocks ? std::string(": ") + (one ? TEXT_ZERO_IN_ITS_PLACE : TEXT_ZEROS_IN_THEIR_PLACE)
-                                          : std::string(": ") + TEXT_ZEROS_IN_PLACE_OF + " " + GroupedCount(zeros) + " " +
-                                                TEXT_OF_THEM + " " + TEXT_ZEROS + ".";
-    std::string text = std::string(IsSingular(blocks) ? TEXT_UNREADABLE_ONE : TEXT_UNREADABLE_MANY) + " " +
-                       Counted(blocks, TEXT_BLOCK_FORMS[0], TEXT_BLOCK_FORMS[1], TEXT_BLOCK_FORMS[2]) + " (" +
-                       FormatSize(counts.read.unreadableBytes.load()) + ")" + where + " " +
-                       (one                               ? TEXT_IT_STARTS_AT
-                        : blocks <= FIRST_UNREADABLE_KEPT ? TEXT_THEY_START_AT
-                                                          : TEXT_FIRST_START_AT);
-    std::uint64_t told = blocks < FIRST_UNREADABLE_KEPT ? blocks : FIRST_UNREADABLE_KEPT;
-    for (std::uint64_t i = 0; i < told; ++i) {
-        bool last = i + 1 == told;
-        const char* before = i == 0 ? " " : last && blocks <= FIRST_UNREADABLE_KEPT ? " " : ", ";
-        if (i > 0 && last && blocks <= FIRST_UNREADABLE_KEPT) text += std::string(" ") + TEXT_AND;
-        text += before + GroupedCount(counts.read.firstUnreadable[i]);
-    }
-    text += blocks > FIRST_UNREADABLE_KEPT ? "…" : ".";
-    if (counts.startMayBeUnread) text += std::string(" ") + TEXT_START_MAY_BE_LOST;
-    Report(imagePath, text.c_str(), 0);
+    std::uint64_t inVideo = counts.unreadableInVideo.load();
+    std::string some = Filled(videoOnly ? TEXT_LEFT_OUT_SOME : TEXT_ZEROS_IN_SOME, {{"count", GroupedCount(inVideo)}});
+    std::string held = inVideo == 0 ? (one ? TEXT_WHOLE_ONE : TEXT_WHOLE_ALL)
+                       : inVideo < blocks ? some
+                       : split            ? TEXT_LEFT_OUT_ALL_SPLIT
+                       : videoOnly        ? (one ? TEXT_LEFT_OUT_ONE : TEXT_LEFT_OUT_ALL)
+                                          : (one ? TEXT_ZERO_IN_ITS_PLACE : TEXT_ZEROS_IN_THEIR_PLACE);
+    // --split's blocks lie in any of its files.
+    const char* about = split ? nullptr : videoPath;
+    if (inVideo > 0 || !counts.startMayBeUnread) Report(about, held.c_str(), 0);
+    if (counts.startMayBeUnread) Report(about, TEXT_START_MAY_BE_LOST, 0);
 }
 
 // Whether the output lacks something that could not be read: zeros in it
@@ -226,19 +245,18 @@ bool VideoDamaged(const CopyCounts& counts)
 std::string EndedEarlyText(const RunEnd& end)
 {
     bool shrank = end.imageSizeNow >= 0 && end.imageSizeNow < end.imageSizeAtOpen;
-    return std::string(TEXT_READ_FAILED) + " (" + (shrank ? TEXT_IMAGE_SHRANK : TEXT_IMAGE_ENDED_EARLY) + ")";
+    return shrank ? TEXT_IMAGE_SHRANK : TEXT_IMAGE_ENDED_EARLY;
 }
 
 // A stop, by how far the run had come. Only a file or a disk tells how much
 // it holds; what a pipe or a socket took of its last piece is not known.
 const char* StoppedText(const RunEnd& end)
 {
-    return end.stoppedAfterCopy            ? TEXT_STOPPED_AFTER_COPY
-           : !end.copying                  ? TEXT_STOPPED_BEFORE_VIDEO
+    return end.stoppedAfterCopy              ? TEXT_STOPPED_AFTER_COPY
+           : !end.copying                    ? TEXT_STOPPED_BEFORE_VIDEO
            : end.written == 0 && end.emptied ? TEXT_STOPPED_EMPTIED
-           : end.written == 0              ? TEXT_STOPPED_BEFORE_WRITING
-           : end.written < 0               ? TEXT_STOPPED_STREAM
-                                           : TEXT_STOPPED;
+           : end.written == 0                ? TEXT_STOPPED_BEFORE_WRITING
+                                             : TEXT_STOPPED;
 }
 
 // Another program removed the output or put another file at its path:
@@ -287,6 +305,8 @@ const Refusal REFUSALS[] = {
     {OutputExists, TEXT_OUTPUT_EXISTS},
     {OutputIsTerminal, TEXT_OUTPUT_IS_TERMINAL},
     {OutputBusy, TEXT_OUTPUT_BUSY},
+    {OutputIsImage, TEXT_OUTPUT_IS_IMAGE},
+    {OutputMaybeImage, TEXT_OUTPUT_MAYBE_IMAGE},
 };
 
 }  // namespace
@@ -296,37 +316,48 @@ void Report(const char* path, const char* text, int systemError)
     Say(Opening(path) + text + Reason(systemError));
 }
 
+std::string MessageOpening(const char* path)
+{
+    return Opening(path);
+}
+
+void Hint(const char* text)
+{
+    Say(text);
+}
+
 void TellUsageProblem(UsageProblem problem, const std::string& culprit)
 {
     const char* text = problem == UnknownOption     ? TEXT_UNKNOWN_OPTION
                        : problem == ExtraArgument   ? TEXT_EXTRA_ARGUMENT
                        : problem == SplitIntoStream ? TEXT_SPLIT_INTO_STREAM
+                       : problem == VideoMissing    ? TEXT_VIDEO_MISSING
+                       : problem == EmptyName       ? TEXT_EMPTY_NAME
                                                     : TEXT_FILES_MISSING;
-    Report(culprit.empty() ? nullptr : culprit.c_str(), text, 0);
-    Report(nullptr, TEXT_SEE_HELP, 0);
+    // An empty name is shown as one: «».
+    Report(culprit.empty() && problem != EmptyName ? nullptr : culprit.c_str(), text, 0);
+    Hint(TEXT_SEE_HELP);
 }
 
-ExitCode TellOutputRefused(OutputVerdict verdict, int error, const char* videoPath, const Options& options)
+ExitCode TellOutputRefused(OutputVerdict verdict, int error, const char* videoPath)
 {
     for (const Refusal& refusal : REFUSALS) {
-        if (refusal.verdict == verdict) {
-            Report(videoPath, refusal.text, 0);
-            return ExitOutputOpenFailed;
-        }
+        if (refusal.verdict == verdict) Report(videoPath, refusal.text, 0);
     }
-    if (verdict == OutputIsImage || verdict == OutputMaybeImage) {
-        std::string text = std::string(verdict == OutputIsImage ? TEXT_OUTPUT_IS_IMAGE : TEXT_OUTPUT_MAYBE_IMAGE) +
-                           " " + Quoted(options.imagePath.c_str()) +
-                           (verdict == OutputMaybeImage ? std::string(" ") + TEXT_CANNOT_TELL : std::string()) +
-                           "; " + TEXT_NOTHING_CHANGED;
-        Say(Opening(videoPath) + text);
-    } else if (verdict == OutputBrokenLink) {
-        // No advice to use -f: it would not help.
-        Say(Opening(videoPath) + TEXT_BROKEN_LINK + Reason(error) + "; " + TEXT_NOTHING_CHANGED);
-    } else {
-        Report(videoPath, TEXT_OUTPUT_OPEN_FAILED, error);
-    }
+    // The image is the first name of the command line: the output's name alone says which.
+    if (verdict == OutputExists) Hint(TEXT_USE_FORCE);
+    if (verdict == OutputIsTerminal) Hint(TEXT_OUTPUT_TERMINAL_HINT);
+    // -f would not help a link that leads nowhere.
+    if (verdict == OutputBrokenLink) Report(videoPath, TEXT_BROKEN_LINK, error);
+    if (verdict == OutputFailed) Report(videoPath, TEXT_OUTPUT_OPEN_FAILED, error);
     return ExitOutputOpenFailed;
+}
+
+void TellForcedEnd(const char* keyName, const char* removedPath)
+{
+    std::string said = Opening(nullptr) + Filled(TEXT_ENDED_AT_ONCE, {{"key", keyName}});
+    if (removedPath != nullptr) said += "\n" + Opening(removedPath) + TEXT_EMPTY_OUTPUT_REMOVED;
+    Say(said);
 }
 
 ExitCode TellStoppedAtOpen(const char* path)
@@ -341,7 +372,7 @@ ExitCode TellRunEnd(const Options& options, const RunEnd& end)
     const char* videoPath = end.videoPath;
     const Ending& ending = EndingOf(end.result);
     if (end.result == VideoCopied) {
-        TellUnreadable(imagePath, *end.counts, options.videoOnly || options.split);
+        TellUnreadable(imagePath, videoPath, *end.counts, options.videoOnly || options.split, options.split);
         // Unreadable blocks only before the video leave the output whole.
         return VideoDamaged(*end.counts) ? ExitSomeUnreadable : ExitVideoCopied;
     }
@@ -350,11 +381,12 @@ ExitCode TellRunEnd(const Options& options, const RunEnd& end)
                        : end.result == OutputTaken     ? TakenText(end)
                                                        : StoppedText(end);
     Report(ending.ofImage ? imagePath : videoPath, text.c_str(), ending.withReason ? end.error : 0);
+    if (end.result == OutputTaken && end.copying) Hint(TEXT_VIDEO_IN_FORMER_FILE);
     // The stop's text says it where the stop came with nothing written.
     if (end.emptied && end.written == 0 && end.result != Stopped) {
         Report(videoPath, TEXT_EMPTIED_NOTHING_WRITTEN, 0);
     }
-    TellUnreadable(imagePath, *end.counts, options.videoOnly || options.split);
+    TellUnreadable(imagePath, videoPath, *end.counts, options.videoOnly || options.split, options.split);
     if (end.triedRemoval) {
         ReportCreatedFile(videoPath, end.removal, end.removalError);
     } else if (!end.copying) {
@@ -398,7 +430,7 @@ std::string FormatCount(std::uint64_t count)
 std::string GroupedCount(std::uint64_t count)
 {
     std::string digits = FormatCount(count);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, " ");
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, NBSP);
     return digits;
 }
 
@@ -409,11 +441,8 @@ bool IsSingular(std::uint64_t count)
 
 std::string Counted(std::uint64_t count, const char* one, const char* few, const char* many)
 {
-    // Russian: 1, 21, 101 take one form; 2 to 4, 22 to 24 another, but not 12 to 14; the rest a third.
-    std::uint64_t last = count % 10;
-    std::uint64_t tens = count % 100;
-    const char* form = IsSingular(count) ? one : last >= 2 && last <= 4 && (tens < 12 || tens > 14) ? few : many;
-    return GroupedCount(count) + " " + form;
+    const char* const forms[3] = {one, few, many};
+    return GroupedCount(count) + NBSP + forms[FormFor(count)];
 }
 
 std::string CountOfBytes(std::uint64_t count)
@@ -423,7 +452,7 @@ std::string CountOfBytes(std::uint64_t count)
 
 std::string FormatSize(std::uint64_t bytes)
 {
-    if (bytes < 1024) return FormatCount(bytes) + " " + TEXT_UNITS[0];
+    if (bytes < 1024) return FormatCount(bytes) + NBSP + TEXT_UNITS[0];
     int unit = 1;
     std::uint64_t unitBytes = 1024;
     while (unit < 4 && bytes / unitBytes >= 1024) {
@@ -432,7 +461,7 @@ std::string FormatSize(std::uint64_t bytes)
     }
     std::uint64_t whole = bytes / unitBytes;
     std::uint64_t tenth = (bytes % unitBytes) * 10 / unitBytes;
-    return FormatCount(whole) + "," + FormatCount(tenth) + " " + TEXT_UNITS[unit];
+    return FormatCount(whole) + "," + FormatCount(tenth) + NBSP + TEXT_UNITS[unit];
 }
 
 std::size_t CharacterCount(const std::string& text)

@@ -1,6 +1,7 @@
 // What the program says on standard error, in one shape:
-// "kelto-extract: «NAME»: TEXT (SYSTEM'S REASON)". The texts, how counts,
-// sizes and names are written in them, and what each end of a run says.
+// "kelto-extract: «NAME»: WHAT HAPPENED: SYSTEM'S REASON", and on a line of
+// its own what to do next. The texts, how counts, sizes and names are
+// written in them, and what each end of a run says.
 #pragma once
 
 #include <cstddef>
@@ -54,12 +55,20 @@ std::string SystemErrorText(int error);
 
 // A whole message about `path` (none when null). `systemError` 0 adds no reason.
 void Report(const char* path, const char* text, int systemError);
+// "kelto-extract: «PATH»: ", or "kelto-extract: " where `path` is null: how a message begins.
+std::string MessageOpening(const char* path);
+// What to do next, on a line of its own after a message.
+void Hint(const char* text);
 
 // A mistake on the command line, and the hint to the help.
 void TellUsageProblem(UsageProblem problem, const std::string& culprit);
 
 // The output at `videoPath` was refused before anything of it was changed.
-ExitCode TellOutputRefused(OutputVerdict verdict, int error, const char* videoPath, const Options& options);
+ExitCode TellOutputRefused(OutputVerdict verdict, int error, const char* videoPath);
+
+// A second Ctrl+C (`keyName`) ended the program at once, and the empty
+// output at `removedPath` (null: none) went: in one write.
+void TellForcedEnd(const char* keyName, const char* removedPath);
 
 // A stop that came while `path` was being opened (a FIFO waits there for its other end).
 ExitCode TellStoppedAtOpen(const char* path);
@@ -97,16 +106,19 @@ std::string LeftAloneLine(const std::string& path);
 
 // ---- The texts that other parts say ----
 
-extern const char TEXT_SEE_HELP[];  // the hint after a mistake
+extern const char TEXT_SEE_HELP[];  // the hint after a mistake: the platform's way to the help
 extern const char TEXT_IMAGE_OPEN_FAILED[];
-extern const char TEXT_WRITE_FAILED[];
+extern const char TEXT_OUTPUT_FAILED[];       // --help or --version not written
 extern const char TEXT_OUTPUT_IS_TERMINAL[];  // the platform's own word for a terminal
+extern const char TEXT_OUTPUT_TERMINAL_HINT[];
 extern const char TEXT_IMAGE_IS_TERMINAL[];
+extern const char TEXT_IMAGE_TERMINAL_HINT[];
 extern const char TEXT_SKIP_BAD_NEEDS_FILE[];
 extern const char TEXT_FOLDER_NEEDS_IMAGE_NAME[];
+extern const char TEXT_GIVE_VIDEO_NAME[];
 extern const char TEXT_NO_SUCH_FOLDER[];
 extern const char TEXT_NOT_A_FOLDER[];
-extern const char TEXT_ENDED_AT_ONCE[];   // a second Ctrl+C in a Windows console
-extern const char TEXT_ENDED_EMPTY_OUTPUT_REMOVED[];
+extern const char TEXT_ENDED_AT_ONCE[];   // a second Ctrl+C in a Windows console; {key} is the key's name
+extern const char TEXT_EMPTY_OUTPUT_REMOVED[];
 // Bytes, KiB, MiB, GiB and TiB as the platform's own tools name them.
 extern const char* const TEXT_UNITS[5];

@@ -34,14 +34,13 @@ std::string SystemErrorText(int error)
     return narrow;
 }
 
-const char TEXT_OUTPUT_IS_TERMINAL[] =
-    "Это консоль: видео в неё не выводится. Направьте вывод в файл или другой программе (> или |) "
-    "либо укажите -f.";
-const char TEXT_IMAGE_IS_TERMINAL[] =
-    "Это консоль: образ из неё не читается. Передайте образ из файла или другой программы (< или |) "
-    "либо укажите -f.";
-const char TEXT_SKIP_BAD_NEEDS_FILE[] =
-    "Параметр --skip-bad работает только с образом в файле: образ из канала нельзя перечитать с "
-    "нужного места.";
+const char TEXT_SEE_HELP[] = "Подробнее: kelto-extract.exe /?";
+const char TEXT_OUTPUT_IS_TERMINAL[] = "это консоль: видео в неё не выводится";
+const char TEXT_OUTPUT_TERMINAL_HINT[] =
+    "Перенаправьте вывод в файл (> файл) или в канал (| программа) либо укажите -f.";
+const char TEXT_IMAGE_IS_TERMINAL[] = "это консоль: образ из неё не читается";
+const char TEXT_IMAGE_TERMINAL_HINT[] =
+    "Подайте образ из файла (< файл) или из канала (программа |) либо укажите -f.";
+const char TEXT_SKIP_BAD_NEEDS_FILE[] = "с --skip-bad образ читается только из файла";
 
 const char* const TEXT_UNITS[5] = {"байт", "КБ", "МБ", "ГБ", "ТБ"};

@@ -36,14 +36,14 @@ std::atomic<bool> runVideoOpen(false);
 
 // A forced end (stop.h), while the copier may still wait in a call that
 // nothing can end: the run's own new output goes while it is still empty,
-// as at every other ending, and one line says what happened.
-void SayForcedEnd()
+// as at every other ending, and one write says what happened.
+void SayForcedEnd(const char* keyName)
 {
     LeaveLiveLine();
     bool open = runVideoOpen.load();
     bool removed = open && runVideo.created && counts.bytesWritten.load() == 0 &&
                    RemoveCreatedFile(runVideoPath, runVideo) == CreatedFileRemoved;
-    Report(open ? runVideoPath : nullptr, removed ? TEXT_ENDED_EMPTY_OUTPUT_REMOVED : TEXT_ENDED_AT_ONCE, 0);
+    TellForcedEnd(keyName, removed ? runVideoPath : nullptr);
 }
 
 // VIDEO that names a folder, with or without a separator at its end: the
@@ -66,7 +66,7 @@ bool PutVideoInFolder(Options* options, ExitCode* refused)
     // A descriptor's name (/dev/stdin, what <(...) gives) is no name to give a video either.
     if (IsStandardStream(options->imagePath) || NamesADescriptor(options->imagePath)) {
         Report(video.c_str(), TEXT_FOLDER_NEEDS_IMAGE_NAME, 0);
-        Report(nullptr, TEXT_SEE_HELP, 0);
+        Hint(TEXT_GIVE_VIDEO_NAME);
         *refused = ExitUsage;
         return false;
     }
@@ -180,7 +180,9 @@ ExitCode EndRun(const Options& options, const ImageFile& image, RunEnd* end,
         end->stoppedAfterCopy = true;
     }
     ExitCode code = TellRunEnd(options, *end);
-    if (!options.quiet) PutFinalLine(end->result == VideoCopied || end->stoppedAfterCopy, lines);
+    if (!options.quiet) {
+        PutFinalLine(end->result == VideoCopied || end->stoppedAfterCopy, options.videoPath.c_str(), lines);
+    }
     return stopRequested.load() ? StopExitCode() : code;
 }
 
@@ -194,7 +196,7 @@ ExitCode ExtractIntoOne(const Options& options, const ImageFile& image)
         int error = LastSystemError();
         CloseFile(image.file);
         if (stopRequested.load()) return TellStoppedAtOpen(videoPath);
-        return TellOutputRefused(verdict, error, videoPath, options);
+        return TellOutputRefused(verdict, error, videoPath);
     }
     runVideoPath = videoPath;
     runVideo = video;
@@ -284,7 +286,7 @@ ExitCode ExtractRecordings(const Options& options, const ImageFile& image)
     std::vector<std::string> there = RecordingsThere(options.videoPath);
     if (!there.empty() && !options.force) {
         CloseFile(image.file);
-        return TellOutputRefused(OutputExists, 0, there[0].c_str(), options);
+        return TellOutputRefused(OutputExists, 0, there[0].c_str());
     }
     CopyRules rules = RulesFor(image, options);
     if (!options.quiet) StartProgress(image, rules, true, stopRequested, counts);
@@ -353,8 +355,8 @@ ExitCode ExtractRecordings(const Options& options, const ImageFile& image)
     if (refused != OutputAccepted) {
         CloseFile(image.file);
         ExitCode code = stopRequested.load() ? TellStoppedAtOpen(path.c_str())
-                                             : TellOutputRefused(refused, refusalError, path.c_str(), options);
-        if (!options.quiet) PutFinalLine(false, lines);
+                                             : TellOutputRefused(refused, refusalError, path.c_str());
+        if (!options.quiet) PutFinalLine(false, options.videoPath.c_str(), lines);
         return code;
     }
     return EndRun(options, image, &end, lines);
@@ -375,6 +377,7 @@ ExitCode Extract(const Options& asGiven)
     // What is typed at a terminal is no disc image: only --force reads it.
     if (IsStandardStream(options.imagePath) && IsTerminal(StandardInput) && !options.force) {
         Report(imagePath, TEXT_IMAGE_IS_TERMINAL, 0);
+        Hint(TEXT_IMAGE_TERMINAL_HINT);
         return ExitImageOpenFailed;
     }
     ImageFile image;
@@ -388,7 +391,7 @@ ExitCode Extract(const Options& asGiven)
     if (options.skipBad && image.size < 0) {
         CloseFile(image.file);
         Report(imagePath, TEXT_SKIP_BAD_NEEDS_FILE, 0);
-        Report(nullptr, TEXT_SEE_HELP, 0);
+        Hint(TEXT_SEE_HELP);
         return ExitUsage;
     }
     return options.split ? ExtractRecordings(options, image) : ExtractIntoOne(options, image);

@@ -68,9 +68,10 @@ void CatchStops();
 // moment for a Ctrl+C that may still be on its way.
 bool AwaitStopAfter(BlockFile file);
 
-// What a forced end says and tidies (on Windows, a second Ctrl+C) before
-// the program ends at once; POSIX has none.
-void AtForcedEnd(void (*lastWords)());
+// What a forced end says and tidies (on Windows, a second Ctrl+C or
+// Ctrl+Break, whose name `lastWords` is given) before the program ends at
+// once; POSIX has none.
+void AtForcedEnd(void (*lastWords)(const char* keyName));
 
 // True for the first of the run's two endings that asks, its own or a
 // forced one: that one tidies up, the other does not.

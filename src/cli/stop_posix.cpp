@@ -91,7 +91,7 @@ bool AwaitStopAfter(BlockFile)
     return stopRequested.load();
 }
 
-void AtForcedEnd(void (*)())
+void AtForcedEnd(void (*)(const char*))
 {
     // Every stop ends by the run's own road here.
 }

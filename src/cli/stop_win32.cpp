@@ -13,14 +13,15 @@ namespace {
 
 // Set with the stop request, for the waits at a pipe's end.
 HANDLE stopEvent = NULL;
-void (*forcedEndWords)() = nullptr;
+void (*forcedEndWords)(const char* keyName) = nullptr;
+const char* forcingKey = "Ctrl+C";  // the second press's
 std::atomic<bool> tidyUpTaken(false);
 
 // On the last words' thread, while the copier may wait in a read or write
 // that nothing can end.
 DWORD WINAPI SayLastWords(LPVOID)
 {
-    if (forcedEndWords != nullptr && TakeTidyUp()) forcedEndWords();
+    if (forcedEndWords != nullptr && TakeTidyUp()) forcedEndWords(forcingKey);
     return 0;
 }
 
@@ -31,6 +32,7 @@ BOOL WINAPI OnConsoleControl(DWORD event)
         if (stopEvent != NULL) SetEvent(stopEvent);
         return TRUE;
     }
+    forcingKey = event == CTRL_BREAK_EVENT ? "Ctrl+Break" : "Ctrl+C";
     // A second press: a ReadFile or WriteFile blocked on a pipe cannot be
     // ended from here, so the process ends now, as stopped. The default
     // handler would end it too, but with a code of its own (0 under Wine),
@@ -59,7 +61,7 @@ bool AwaitStopAfter(BlockFile file)
     return WaitForSingleObject(stopEvent, STOP_PATIENCE_MS) == WAIT_OBJECT_0;
 }
 
-void AtForcedEnd(void (*lastWords)())
+void AtForcedEnd(void (*lastWords)(const char*))
 {
     forcedEndWords = lastWords;
 }

@@ -99,7 +99,7 @@ void TakeAsZeros(ImageReader* r, unsigned char* buffer, std::uint64_t pieceStart
         std::uint32_t n = to - at < BLOCK_SIZE ? to - at : BLOCK_SIZE;
         std::memset(buffer + at, 0, n);
         std::uint64_t before = r->counts->unreadableBlocks.load();
-        if (before < FIRST_UNREADABLE_KEPT) r->counts->firstUnreadable[before] = pieceStart + at;
+        if (before == 0) r->counts->firstUnreadable = pieceStart + at;
         r->counts->unreadableBlocks.store(before + 1);
         r->counts->unreadableBytes.fetch_add(n);
         MarkUnreadable(piece, at / BLOCK_SIZE);

@@ -42,9 +42,6 @@ struct ImageRules {
     bool (*stopCameWith)(BlockFile file) = nullptr;
 };
 
-// How many places of unreadable blocks are kept, for the messages.
-constexpr int FIRST_UNREADABLE_KEPT = 3;
-
 // What the reads have done so far; the atomic counts are safe to read on another thread.
 struct ReadCounts {
     // Of the image's next byte to read, from where the copier started: the
@@ -52,8 +49,8 @@ struct ReadCounts {
     std::atomic<std::uint64_t> position{0};
     std::atomic<std::uint64_t> unreadableBlocks{0};  // that skipBad passed over
     std::atomic<std::uint64_t> unreadableBytes{0};   // the zeros taken for them, a short last block's fewer
-    // The places in the image, counted the same way, of the first few.
-    std::uint64_t firstUnreadable[FIRST_UNREADABLE_KEPT] = {};
+    // The place in the image, counted the same way, of the first.
+    std::uint64_t firstUnreadable = 0;
 };
 
 // How the read of a piece ended.

@@ -24,6 +24,7 @@ DISC = image("..." + "M" + "." * 2556, tail=bytes(range(250)) * 4)
 MARKER_AT = 3 * BLOCK
 ENDED_EARLY = "образ закончился раньше, чем следует из его размера"
 SHRANK = "образ стал короче, пока его читали"
+ZEROS = "на месте нечитаемых блоков нули"
 
 
 def whole_blocks(offset):
@@ -79,22 +80,24 @@ class Damaged(InFolder):
              DISC[MARKER_AT:2 * MIB], ENDED_EARLY),
             ("an early end in the search", {"end_at": 4000}, [], 5, None, ENDED_EARLY),
             ("--skip-bad: ten unreadable blocks", {"fail_from": 100 * BLOCK, "fail_to": 110 * BLOCK}, ["--skip-bad"],
-             7, zeroed(video, 100 * BLOCK, 110 * BLOCK), sizes("Не прочиталось 10 блоков (20,0 КиБ): в файле видео на их месте нули.")),
+             7, zeroed(video, 100 * BLOCK, 110 * BLOCK), [sizes("не прочиталось 10 блоков (20,0 КиБ), первый по смещению 204 800"), ZEROS]),
             ("a request that touches a bad block fails whole: the blocks before it still come",
              {"bad_ranges": [[511 * BLOCK, 512 * BLOCK]]}, [], 5, DISC[MARKER_AT:511 * BLOCK], READ_FAILED),
             ("--skip-bad: an unreadable block before the video leaves the video whole",
              {"fail_from": BLOCK, "fail_to": 2 * BLOCK},
-             ["--skip-bad"], 0, video, sizes("Не прочитался 1 блок (2,0 КиБ). Он начинается с байта 2 048.")),
+             ["--skip-bad"], 0, video,
+             [sizes("не прочитался 1 блок (2,0 КиБ) по смещению 2 048"), "файл цел: нечитаемый блок был до начала видео"]),
             ("--skip-bad --video-only: the zeros are left out too",
              {"fail_from": 100 * BLOCK, "fail_to": 110 * BLOCK}, ["--skip-bad", "--video-only"], 7,
-             DISC[MARKER_AT:MARKER_AT + BLOCK], sizes("Не прочиталось 10 блоков (20,0 КиБ). Первые три из них начинаются с байтов")),
+             DISC[MARKER_AT:MARKER_AT + BLOCK],
+             [sizes("не прочиталось 10 блоков (20,0 КиБ)"), "нечитаемые блоки в файл не записаны"]),
             ("--skip-bad: the block right before the video may have been its start",
              {"fail_from": 2 * BLOCK, "fail_to": 3 * BLOCK}, ["--skip-bad"], 7, video,
-             "возможно, видео начиналось с него"),
+             ["возможно, видео начиналось с нечитаемого блока перед ним"]),
             ("--skip-bad: requests that fail whole, one at a piece's end",
              {"bad_ranges": [[511 * BLOCK, 512 * BLOCK], [900 * BLOCK, 903 * BLOCK]]}, ["--skip-bad"], 7,
              zeroed(zeroed(video, 511 * BLOCK, 512 * BLOCK), 900 * BLOCK, 903 * BLOCK),
-             sizes("Не прочиталось 4 блока (8,0 КиБ): в файле видео на их месте нули.")),
+             [sizes("не прочитались 4 блока (8,0 КиБ), первый по смещению 1 046 528"), ZEROS]),
             ("--skip-bad: a sector that reads on the second try",
              {"fail_from": 50 * BLOCK, "fail_to": 51 * BLOCK, "fails_before_success": 1}, ["--skip-bad"], 0, video,
              None),
@@ -110,7 +113,8 @@ class Damaged(InFolder):
                     self.assertEqual(left, read_file(self.video))
                 if said is not None:
                     self.assertIn(f"{quoted(program_path(self.mount.file('disc.nrg')))}: ", err)
-                    self.assertIn(said, err)
+                    for text in [said] if isinstance(said, str) else said:
+                        self.assertIn(text, err)
                 if "--skip-bad" in args and code != 0 or "fails_before_success" not in rules and code == 0:
                     first = rules["fail_from"] if "fail_from" in rules else rules["bad_ranges"][0][0]
                     self.assertIn(f" {grouped(first)}", err, "where the first unreadable block was")
@@ -129,7 +133,8 @@ class Damaged(InFolder):
         for c in clusters:
             expected = zeroed(expected, c * BLOCK, (c + 16) * BLOCK)
         self.assertEqual(expected, read_file(self.video))
-        self.assertIn(sizes("Не прочиталось 80 блоков (160,0 КиБ): в файле видео на их месте нули."), err)
+        self.assertIn(sizes("не прочиталось 80 блоков (160,0 КиБ), первый по смещению 204 800"), err)
+        self.assertIn(f"{quoted(program_path(self.video))}: {ZEROS}", err)
         failed = [e for e in self.mount.events() if e[0] == "eio"]
         self.assertLessEqual(len(failed), 4 * len(clusters), failed)
 
@@ -164,8 +169,8 @@ class Damaged(InFolder):
         self.assertEqual(stopped(signal.SIGINT), code, shown)
         self.assertEqual(1, len([e for e in self.mount.events() if e[0] == "hang"]), self.mount.events())
         self.assertIn(STOPPED, shown)
-        self.assertIn(sizes("Не прочиталось 10 блоков (20,0 КиБ): в файле видео на их месте нули."),
-                      " ".join(shown.split()))
+        self.assertIn(sizes("не прочиталось 10 блоков (20,0 КиБ)"), shown)
+        self.assertIn(f"{program_path(self.video)}»: {ZEROS}", shown)
         left = read_file(self.video)
         self.assertGreaterEqual(len(left), 2 * MIB - MARKER_AT)
         self.assertLessEqual(len(left), 2 * MIB + 128 * 1024 - MARKER_AT)

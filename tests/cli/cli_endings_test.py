@@ -28,11 +28,11 @@ import faults_mount  # noqa: E402
 OLD_VIDEO = b"an older video of somebody's" * 80000  # over 2 MB
 DISC = image("..M" + "." * 1200)
 DISC_VIDEO = DISC[2 * BLOCK:]
-EMPTIED = "прежний файл видео уже очищен"
-STOPPED_AFTER_COPY = "Видео скопировано целиком, но программа остановлена."
-TAKEN_DURING_SEARCH = "Пока шёл поиск видео, другая программа заменила или удалила этот файл"
-NOT_A_FOLDER = "Это не папка."
-NEEDS_IMAGE_NAME = "у стандартного ввода и других потоков имени нет"
+EMPTIED = "файл очищен, а видео в нём нет"
+STOPPED_AFTER_COPY = "видео скопировано целиком, но программа остановлена"
+TAKEN_DURING_SEARCH = "файл заменён или удалён во время поиска видео"
+NOT_A_FOLDER = "это не папка"
+NEEDS_IMAGE_NAME = "у образа из канала нет имени для файла видео"
 
 
 def bytes_in_pipe(fd):

@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import faults_mount  # noqa: E402
 
 LEFT_ALONE = "файл от прежнего запуска, не изменён"
-SPLIT_INTO_STREAM = "С --split каждая запись пишется в свой файл"
+SPLIT_INTO_STREAM = "с --split каждая запись пишется в свой файл"
 MENUS_LEFT_OUT = "меню пропущено: "
 
 

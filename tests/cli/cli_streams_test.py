@@ -88,7 +88,7 @@ class StandardStreams(Folder):
         result = run_fed(["-", program_path(self.path("video.vob"))], image("." * 2048), cwd=self.dir)
         err = messages(result.stderr)
         self.assertEqual(1, result.returncode, err)
-        self.assertTrue(err.splitlines()[-1].startswith(sizes("прочитано 4,0 МиБ | ")), err)
+        self.assertTrue(final_line(err).startswith(sizes("прочитано 4,0 МиБ | ")), err)
 
     def test_the_final_line_tells_how_much_was_written(self):
         # Whatever the output: a pipe, a pipe whose reader leaves early, a
@@ -134,7 +134,7 @@ class StandardStreams(Folder):
         finally:
             end_all(child)
         self.assertEqual(stopped(signal.SIGINT), child.returncode, err)
-        self.assertRegex(err.splitlines()[-1], r"^прочитано [1-9]")
+        self.assertRegex(final_line(err), r"^прочитано [1-9]")
 
     def test_dash_is_standard_input_and_output(self):
         # args (run in the folder), whether the image comes on standard input,
@@ -235,7 +235,7 @@ class StandardStreams(Folder):
                     # A Windows handle does not tell that the host appends
                     # through it: the file's own count is not told then, but
                     # never a wrong one.
-                    self.assertTrue(said is None or said in err or "Записано:" not in err, err)
+                    self.assertTrue(said is None or said in err or "записано " not in err, err)
                 elif said is not None:
                     self.assertIn(said, err)
 
@@ -451,7 +451,8 @@ class ConsoleStops(Folder):
                 self.assertEqual(130, child.returncode, err)
                 self.assertFalse(os.path.exists(video), "the run's empty output is left behind")
                 if not stalled:
-                    self.assertIn(f"{quoted(program_path(video))}: {ENDED_EMPTY_OUTPUT_REMOVED}", err)
+                    self.assertIn(f"kelto-extract: {ENDED_AT_ONCE}\n"
+                                  f"kelto-extract: {quoted(program_path(video))}: {REMOVED}\n", err)
 
     def test_a_second_ctrl_c_ends_a_write_blocked_on_a_pipe(self):
         if not program.windows:
@@ -687,8 +688,8 @@ class OutputHeldForTheRun(Folder):
                     os.close(write_end)
                 err = messages(child.communicate(timeout=60)[1])
                 self.assertEqual(6, child.returncode, err)
-                self.assertIn(f"{quoted(program_path(video))}: Пока шёл поиск видео, другая программа заменила", err)
-                self.assertIn(sizes("скопировано 0 Б"), err.splitlines()[-1])
+                self.assertIn(f"{quoted(program_path(video))}: файл заменён или удалён во время поиска видео", err)
+                self.assertIn(sizes("скопировано 0 Б"), final_line(err))
                 self.assertEqual(b"another program's file", read_file(video))
 
     def test_a_second_run_on_the_same_output_is_refused(self):
@@ -715,6 +716,11 @@ class Descriptors(Folder):
     def test_closed_standard_descriptors(self):
         # Closed by the caller: the output must not be opened as one of them
         # and receive the progress line.
+        if program.windows:
+            # What the program then writes to its standard error reaches the
+            # server's request pipe, and can leave the server waiting for
+            # ever for the rest of a request: no Windows program has such streams.
+            self.skipTest("Wine's start-up takes closed descriptors 1 and 2 for its connection to its server")
         self.write("image.nrg", PIPED_IMAGE)
         for closing in ["<&- 2>&-", ">&- 2>&-", "<&- >&- 2>&-"]:
             with self.subTest(closing=closing):
@@ -735,10 +741,10 @@ class Descriptors(Folder):
         video = self.path("video.vob")
         bad = os.strerror(errno.EBADF)
         rows = [
-            (["image.nrg", "-"], ">&-", 4, f"{quoted('-')}: {WRITE_OPEN_FAILED} ({bad})"),
-            (["-", "video.vob"], "<&-", 3, f"{quoted('-')}: {READ_OPEN_FAILED} ({bad})"),
-            (["--help"], ">&-", 6, f"{WRITE_FAILED} ({bad})"),
-            (["--version"], ">&-", 6, f"{WRITE_FAILED} ({bad})"),
+            (["image.nrg", "-"], ">&-", 4, f"{quoted('-')}: {WRITE_OPEN_FAILED}: {bad}"),
+            (["-", "video.vob"], "<&-", 3, f"{quoted('-')}: {READ_OPEN_FAILED}: {bad}"),
+            (["--help"], ">&-", 6, f"kelto-extract: {OUTPUT_FAILED}: {bad}"),
+            (["--version"], ">&-", 6, f"kelto-extract: {OUTPUT_FAILED}: {bad}"),
         ]
         for args, closing, code, said in rows:
             with self.subTest(args=args, closing=closing):
@@ -804,7 +810,7 @@ class Disks(Folder):
                     result = run(args)
                     err = messages(result.stderr)
                     self.assertEqual(4, result.returncode, err)
-                    self.assertIn(f"{quoted(args[-1])}: {IS_IMAGE} {quoted(args[-2])}", err)
+                    self.assertIn(f"{quoted(args[-1])}: {IS_IMAGE}\n", err)
                     self.assertEqual(PIPED_IMAGE, read_file(image_path), "the image was changed")
         finally:
             for device in devices:
@@ -825,7 +831,7 @@ class WriteErrors(Folder):
         err = messages(result.stderr)
         self.assertEqual(6, result.returncode, err)
         # Wine turns EFBIG into an error of its own choosing.
-        reason = " (" + os.strerror(errno.EFBIG) + ")" if not program.windows else " ("
+        reason = ": " + os.strerror(errno.EFBIG) + "\n" if not program.windows else ": "
         self.assertIn(f"{WRITE_FAILED}{reason}", err)
         self.assertEqual(PIPED_VIDEO[:limit], read_file(video))
         self.assertIn(written(limit), err)
@@ -857,7 +863,7 @@ class WriteErrors(Folder):
                                  preexec_fn=file_size_limit(None if full_disk else 0))
                     err = messages(result.stderr)
                     self.assertEqual(6, result.returncode, err)
-                    self.assertIn(f"{quoted(program_path(video))}: {WRITE_FAILED} (", err)
+                    self.assertIn(f"{quoted(program_path(video))}: {WRITE_FAILED}: ", err)
                     if existing:
                         self.assertEqual(b"", read_file(video))
                         self.assertNotIn(REMOVED, err)
@@ -875,7 +881,7 @@ class WriteErrors(Folder):
                 with open("/dev/full", "wb") as full:
                     result = run(args, stdout=full)
                 self.assertEqual(6, result.returncode)
-                self.assertIn(WRITE_FAILED + " (", messages(result.stderr))
+                self.assertIn(f"kelto-extract: {OUTPUT_FAILED}: ", messages(result.stderr))
 
 
 def fill_up(path):
@@ -915,7 +921,7 @@ class BrokenPipes(Folder):
         err = messages(child.stderr.read())
         child.wait(timeout=60)
         self.assertEqual(6, child.returncode, err)
-        self.assertIn(f"{quoted('-')}: {WRITE_FAILED} ({broken}", err)
+        self.assertIn(f"{quoted('-')}: {WRITE_FAILED}: {broken}", err)
 
         # Messages to a pipe whose reader has gone: dropped, the outcome kept.
         rows = [

@@ -24,32 +24,36 @@ import unittest
 BLOCK = 2048
 START_CODE = b"\x00\x00\x01\xba"
 
-# The program's messages, as they reach a UTF-8 reader.
-READ_OPEN_FAILED = "Ошибка открытия файла для чтения!"
-WRITE_OPEN_FAILED = "Ошибка открытия файла для записи!"
-FILES_MISSING = "Укажите образ и файл видео."
-READ_FAILED = "Ошибка чтения файла!"
-WRITE_FAILED = "Ошибка записи в файл!"
-NO_VIDEO = "В образе не найдено видео!"
-REMOVED = "Пустой файл видео удалён."
-EXISTS = "Файл уже есть"
-UNCHANGED = "Файл не изменён."
-IS_IMAGE = "Это сам образ"
-MAYBE_IMAGE = "Возможно, это сам образ"
-BROKEN_LINK = "Это ссылка, которая не ведёт к файлу"
-UNKNOWN_OPTION = "Неизвестный параметр."
-EXTRA_ARGUMENT = "Лишний аргумент"
-STOPPED = "Копирование остановлено. В файле видео остались целые блоки"
-STOPPED_BEFORE_VIDEO = "Поиск видео остановлен."
-STOPPED_STREAM = "Копирование остановлено."  # what a pipe or a socket took is not known
-SEE_HELP = "kelto-extract --help"
-SKIP_BAD_NEEDS_FILE = "Параметр --skip-bad работает только с"
+# The program's messages, as they reach a UTF-8 reader (no-break spaces as
+# plain ones: see messages()).
+READ_OPEN_FAILED = "не удалось открыть образ"
+WRITE_OPEN_FAILED = "не удалось открыть файл видео"
+FILES_MISSING = "не указаны образ и файл видео"
+VIDEO_MISSING = "не указан файл видео"
+READ_FAILED = "ошибка чтения"
+WRITE_FAILED = "ошибка записи"
+OUTPUT_FAILED = "ошибка вывода"  # --help or --version
+NO_VIDEO = "в образе не найдено видео"
+REMOVED = "пустой файл видео удалён"
+EXISTS = "файл уже есть"
+USE_FORCE = "Чтобы заменить его, укажите -f."
+UNCHANGED = "файл не изменён"
+IS_IMAGE = "это сам образ"
+MAYBE_IMAGE = "возможно, это сам образ"
+BROKEN_LINK = "это ссылка, которая не ведёт к файлу"
+UNKNOWN_OPTION = "неизвестный параметр"
+EXTRA_ARGUMENT = "лишний аргумент"
+STOPPED = "копирование остановлено"
+STOPPED_BEFORE_VIDEO = "поиск видео остановлен"
+STOPPED_STREAM = STOPPED  # what a pipe or a socket took is not known: "передано", not "записано"
+SKIP_BAD_NEEDS_FILE = "с --skip-bad образ читается только из файла"
 BUSY = "сейчас пишет другая программа"
-ENDED_EMPTY_OUTPUT_REMOVED = "Клавиши Ctrl+C (Ctrl+Break) нажаты повторно: программа завершена сразу; пустой файл видео удалён."
+ENDED_AT_ONCE = "повторное нажатие Ctrl+C: программа завершена сразу"
 # The words for a terminal differ by platform ("терминал", "консоль"); these do not.
 NOT_WRITTEN_TO_TERMINAL = "не выводится"
 NOT_READ_FROM_TERMINAL = "не читается"
-
+NBSP = "\u00a0"
+SEE_HELP = "the platform's hint to the help"  # a stand-in in tables: see_help() is the text
 
 
 class ProgramUnderTest:
@@ -66,10 +70,24 @@ def grouped(count):
     return f"{count:,}".replace(",", " ")
 
 
-def written(count):
-    """What a run that ended early says it left in a file: "Записано: 5 096 байт."."""
+def written(count, verb="записано"):
+    """What a run that ended early says it left in a file, "записано 5 096 байт",
+    or handed over to a pipe (verb "передано")."""
     few = count % 10 in (2, 3, 4) and count % 100 not in (12, 13, 14)
-    return f"Записано: {grouped(count)} {'байта' if few else 'байт'}."
+    return f"{verb} {grouped(count)} {'байта' if few else 'байт'}"
+
+
+def final_line(err):
+    """The last line of standard error without the opening that names the
+    program and the output, which it has where standard error is no terminal."""
+    last = err.splitlines()[-1]
+    opening = re.match(r'kelto-extract: («[^»]*»|"[^"]*"): ', last)
+    return last[opening.end():] if opening else last
+
+
+def see_help():
+    """The hint after a mistake: the platform's way to the help."""
+    return "Подробнее: kelto-extract.exe /?" if program.windows else "Подробнее: kelto-extract --help"
 
 
 def sizes(text):
@@ -110,12 +128,14 @@ def program_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\") if program.windows else path
 
 
-def messages(raw):
+def messages(raw, no_break_spaces=False):
     """What the program wrote to a file or a pipe, as text: UTF-8 natively; on
-    Windows the console's code page (866 in the Russian locale) with CRLF."""
-    if program.windows:
-        return raw.decode("cp866").replace("\r\n", "\n")
-    return raw.decode("utf-8")
+    Windows the console's code page (866 in the Russian locale) with CRLF.
+    Counts and sizes keep their words with a no-break space; the tests read
+    them as plain ones unless `no_break_spaces` (the unit tests of the
+    formats check them)."""
+    text = raw.decode("cp866").replace("\r\n", "\n") if program.windows else raw.decode("utf-8")
+    return text if no_break_spaces else text.replace(NBSP, " ")
 
 
 def quoted(text):
@@ -241,7 +261,7 @@ class Terminal:
         return bytes(self.shown)
 
     def text(self):
-        return self.bytes_shown().decode("utf-8")
+        return self.bytes_shown().decode("utf-8").replace(NBSP, " ")
 
 
 @contextlib.contextmanager

@@ -5,6 +5,7 @@
     cli_test.py --windows PROGRAM EMULATOR   the Windows build, under Wine
 """
 import os
+import re
 import signal
 import subprocess
 import tempfile
@@ -93,7 +94,7 @@ CASES = [
     Case("a device that keeps nothing takes the whole copy",
          ["IMAGE", "NULL_DEVICE"], 0, wine=True),
     Case("no paths", [], 2, messages=[(FILES_MISSING, None), (SEE_HELP, None)], wine=True),
-    Case("one path", ["IMAGE"], 2, messages=[(FILES_MISSING, None)]),
+    Case("one path", ["IMAGE"], 2, messages=[(VIDEO_MISSING, None), (SEE_HELP, None)], wine=True),
     Case("three paths", ["IMAGE", "VIDEO", "more"], 2, ABSENT, messages=[(EXTRA_ARGUMENT, "more")]),
     Case("an unknown switch", ["-x", "IMAGE", "VIDEO"], 2, ABSENT, messages=[(UNKNOWN_OPTION, "-x")]),
     Case("--skip-bad for an image that cannot be read again from a place (a device)",
@@ -164,6 +165,7 @@ class Outcomes(InFolder):
         for token, target in f.links.items():
             self.assertEqual(target, os.readlink(f.paths[token]), f"the link {token} was changed")
         for text, token in case.messages:
+            text = see_help() if text == SEE_HELP else text
             path = quoted(f.argument(token)) if token else ""
             self.assertTrue(any(text in line and path in line for line in err.splitlines()),
                             f"no line with {text!r} and {path!r} in:\n{err}")
@@ -173,7 +175,9 @@ class Outcomes(InFolder):
             # Standard error is a pipe: no progress, one final line unless quiet.
             quiet = "--quiet" in case.args or "-q" in case.args
             self.assertNotIn("\r", err)
-            self.assertEqual([] if quiet else ["100%"], [line[:4] for line in err.splitlines()], err)
+            # Not on a terminal, the final line says whose it is.
+            final = f"kelto-extract: {quoted(f.argument(case.args[-1]))}: 100% | "
+            self.assertEqual([] if quiet else [True], [line.startswith(final) for line in err.splitlines()], err)
 
     def test_outcomes(self):
         for case in CASES:
@@ -192,7 +196,8 @@ class Outcomes(InFolder):
         err = messages(result.stderr)
         self.assertEqual(0, result.returncode, err)
         self.assertEqual(block(0, "M") + b"tail", read_file(f.video))
-        self.assertTrue(err.startswith(sizes("100% | скопировано 2,0 КиБ | ")), err)
+        self.assertTrue(err.startswith(f"kelto-extract: {quoted(program_path(f.video))}: "
+                                       + sizes("100% | скопировано 2,0 КиБ | ")), err)
 
     def test_names_cannot_drive_the_terminal(self):
         # A missing image whose name would retitle the terminal and clear it,
@@ -237,20 +242,30 @@ class Outcomes(InFolder):
     def test_help_fits_79_columns_and_leaves_no_short_line(self):
         # The help is laid out after the platform's words are filled in:
         # every line fits, and within a paragraph or an entry no line ends
-        # where the next one's first word would still have fitted.
-        text = messages(run(["--help"]).stdout)
+        # where the next one's first word would still have fitted, nor with
+        # a word of one letter ("в", "с") that belongs to the next line, nor
+        # does one begin with a dash.
+        # A line breaks only at a plain space.
+        text = messages(run(["--help"]).stdout, no_break_spaces=True)
         lines = text.splitlines()
         self.assertTrue(all(len(line) <= 79 for line in lines),
                         [line for line in lines if len(line) > 79])
+        one_letter = re.compile(r"(^|\s)[а-яё]$", re.I)
         for line, following in zip(lines, lines[1:]):
             if not line.strip() or not following.strip():
                 continue
+            self.assertIsNone(one_letter.search(line), f"a hanging one-letter word:\n{line}")
+            self.assertFalse(line.endswith(("2048", "00")), f"a number left without its word:\n{line}")
+            self.assertFalse(following.lstrip().startswith("— "), f"a line begins with a dash:\n{following}")
             # An entry's next line is indented past its term (a new entry by
             # two); a paragraph's lines all begin in the first column.
             indent = len(following) - len(following.lstrip(" "))
             paragraph = indent == 0 and not line.startswith(" ") and not line.endswith(":")
             if indent > 6 or paragraph:
-                word = following.split()[0]
+                words = following.split(" ")
+                words = [word for word in words if word]
+                # A one-letter word goes to the next line with the word after it.
+                word = " ".join(words[:2]) if len(words[0]) == 1 and not words[0].isascii() else words[0]
                 self.assertGreater(len(line) + 1 + len(word), 79, f"a short line before {following!r}:\n{line}")
 
     def test_help_and_version_win_over_any_mistake(self):
@@ -287,7 +302,7 @@ class Outcomes(InFolder):
             for raw in (failed, help_bytes):
                 self.assertEqual(raw.count(b"\n"), raw.count(b"\r\n"), raw)
             self.assertEqual(f'kelto-extract: "{f.argument("IMAGE")}": {READ_OPEN_FAILED}',
-                             failed.decode("cp866").splitlines()[0].split(" (")[0])
+                             failed.decode("cp866").splitlines()[0].rsplit(": ", 1)[0])
             self.assertIn("нет?.nrg".encode("cp866"), beyond)
             help_text = help_bytes.decode("cp866")
             self.assertIn('вместо ВИДЕО -', help_text)
@@ -324,9 +339,9 @@ class Outcomes(InFolder):
             ([f.image, folder + separator], 4, COPY_IMAGE[2 * BLOCK:], EXISTS),
             (["-f", f.image, folder + separator], 0, COPY_IMAGE[2 * BLOCK:], None),
             ([image_as_vob, folder], 4, None, IS_IMAGE),
-            (["-", folder], 2, None, "у стандартного ввода и других потоков имени нет"),
-            ([f.image, os.path.join(f.dir, "нет такой") + separator], 4, None, "Такой папки нет."),
-            (["-", os.path.join(f.dir, "нет такой") + separator], 4, None, "Такой папки нет."),
+            (["-", folder], 2, None, "у образа из канала нет имени для файла видео"),
+            ([f.image, os.path.join(f.dir, "нет такой") + separator], 4, None, "нет такой папки"),
+            (["-", os.path.join(f.dir, "нет такой") + separator], 4, None, "нет такой папки"),
         ]
         for args, code, left, said in rows:
             with self.subTest(args=args):

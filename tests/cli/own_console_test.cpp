@@ -120,7 +120,7 @@ TEST_P(AloneInItsConsole, SaysWhatItIsAndWaitsForAKey)
         Sleep(10);
         shown = Screen();
     }
-    EXPECT_NE(std::wstring::npos, shown.find(L"Программа с окном — kelto.exe.")) << "no word of the window";
+    EXPECT_NE(std::wstring::npos, shown.find(L"Kelto с окном — это kelto.exe.")) << "no word of the window";
     EXPECT_NE(std::wstring::npos, shown.find(L"Нажмите любую клавишу"));
     EXPECT_TRUE(PressKey());
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(child.process.hProcess, PATIENCE_MS)) << "a key did not end it";

@@ -55,14 +55,16 @@ const LineCase kCases[] = {
     {{SEARCH, 1536 * MiB, 4 * GiB, 0, 210 * MiB, 19, false}, 9, "поиск вид"},
 };
 
-// `expected` in the platform's units: the table is written in KiB, MiB, GiB
-// and TiB as GNU tools name them; Windows shows KB, MB, GB, TB and bytes.
-std::string InPlatformUnits(std::string expected)
+const char NBSP[] = "\u00a0";
+
+// `expected` with a size's space a no-break one, in the platform's units:
+// the table is written with plain spaces, and in KiB, MiB, GiB and TiB as
+// GNU tools name them, or in `units` (Windows' KB, MB, GB, TB and bytes).
+std::string InPlatformUnits(std::string expected, const char* const units[5])
 {
-    const char* binary[5] = {" Б", " КиБ", " МиБ", " ГиБ", " ТиБ"};
     for (int unit = 4; unit >= 0; --unit) {
-        std::string from = binary[unit];
-        std::string to = std::string(" ") + TEXT_UNITS[unit];
+        std::string from = std::string(" ") + units[unit];
+        std::string to = NBSP + std::string(TEXT_UNITS[unit]);
         for (std::size_t at = expected.find(from); at != std::string::npos; at = expected.find(from, at + to.size())) {
             expected.replace(at, from.size(), to);
         }
@@ -72,14 +74,43 @@ std::string InPlatformUnits(std::string expected)
 
 TEST(ProgressLine, Figures)
 {
+    const char* const binary[5] = {"Б", "КиБ", "МиБ", "ГиБ", "ТиБ"};
     for (const LineCase& c : kCases) {
         std::string line = FormatProgressLine(c.figures, c.width);
         bool shorter = c.shorterUnits != nullptr && std::string(TEXT_UNITS[3]) != "ГиБ";
-        EXPECT_EQ(shorter ? c.shorterUnits : InPlatformUnits(c.expected), line);
+        EXPECT_EQ(shorter ? InPlatformUnits(c.shorterUnits, TEXT_UNITS) : InPlatformUnits(c.expected, binary), line);
         if (c.width > 0) {
             EXPECT_LE(CharacterCount(line), c.width) << line;
         }
     }
+}
+
+// Counts in messages: their digits in groups of three and their word kept
+// with them by no-break spaces, the word in the form Russian takes after
+// the count.
+TEST(MessageCounts, GroupsAndForms)
+{
+    const std::string nbsp = NBSP;
+    struct {
+        std::uint64_t count;
+        std::string expected;
+    } const cases[] = {
+        {0, "0" + nbsp + "блоков"},
+        {1, "1" + nbsp + "блок"},
+        {2, "2" + nbsp + "блока"},
+        {5, "5" + nbsp + "блоков"},
+        {11, "11" + nbsp + "блоков"},
+        {12, "12" + nbsp + "блоков"},
+        {21, "21" + nbsp + "блок"},
+        {22, "22" + nbsp + "блока"},
+        {112, "112" + nbsp + "блоков"},
+        {1001, "1" + nbsp + "001" + nbsp + "блок"},
+        {2992128, "2" + nbsp + "992" + nbsp + "128" + nbsp + "блоков"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.expected, Counted(c.count, "блок", "блока", "блоков")) << c.count;
+    }
+    EXPECT_EQ("4" + nbsp + "294" + nbsp + "967" + nbsp + "297" + nbsp + "байт", CountOfBytes(4294967297ULL));
 }
 
 }  // namespace
