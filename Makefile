@@ -36,7 +36,8 @@ bench:
 	bash bench/run.sh
 
 # kelto-extract for this Linux machine, optimised, and its manual page, in
-# $(DESTDIR)$(PREFIX)/bin and share/man/man1; builds it first when needed,
+# $(DESTDIR)$(PREFIX)/bin, share/man/man1 and, for bash-completion,
+# share/bash-completion/completions; builds it first when needed,
 # with no network and no Wine. PREFIX and DESTDIR reach the script in the
 # environment, as make exports them, never pasted into a shell's command:
 # spaces, quotes, $ and Cyrillic in them are names like any other.
